@@ -1,0 +1,134 @@
+#pragma once
+// One open design: its two layers (the design and a floating layer while pasting), the carpet
+// record, the selection outline, the colour-card list order and the colour metric. Views and
+// tool windows observe it and are told what changed.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/color_mapping.h"
+#include "imaging/design_image.h"
+#include "model/layer_slot.h"
+#include "util/prompt.h"
+
+namespace nilgo {
+
+inline constexpr char kColorNumberingMessage[] =
+    "شماره رنگها منظم نيست لطفا از منوي رنگها گزينه شماره گذاري مجدد را انتخاب و رنگها را با "
+    "دقت بازبيني کنيد";
+inline constexpr char kNoDescription[] = "بدون توضیحات";
+
+// What a change touched, so views repaint only that.
+enum UpdateHint : int {
+  kHintAll = 0,            // redraw everything
+  kHintKnots = 1,          // knots inside box changed
+  kHintColorCard = 2,      // colour card values or list order changed
+  kHintSizeOrZoom = 1025,  // raster size or zoom changed: refit scroll area and frame
+};
+
+struct DocumentChange {
+  int hint = kHintAll;
+  KnotBox box{};
+};
+
+class CDemoDoc;
+
+class DocumentObserver {
+ public:
+  virtual ~DocumentObserver() = default;
+  virtual void OnDocumentChanged(const CDemoDoc& doc, const DocumentChange& change) = 0;
+};
+
+// The selection outline as knot points; x = -1 ends one outline and starts the next.
+struct SelectionOutline {
+  static constexpr int kMaxPoints = 4000;
+  std::vector<KnotPoint> outline;
+  int outlineStart = 0;
+  KnotBox selectionBox{};  // all 0 when there is no box
+  int outlineIsRect = 0;
+  void Clear() { *this = SelectionOutline{}; }
+};
+
+class CDemoDoc {
+ public:
+  CDemoDoc();
+  CDemoDoc(const CDemoDoc&) = delete;
+  CDemoDoc& operator=(const CDemoDoc&) = delete;
+
+  // --- layers -----------------------------------------------------------------------------
+  LayerSlot& Slot(int layer) { return layers_[layer & 1]; }
+  const LayerSlot& Slot(int layer) const { return layers_[layer & 1]; }
+  LayerSlot& ActiveSlot() { return Slot(activeLayer); }
+  const LayerSlot& ActiveSlot() const { return Slot(activeLayer); }
+  // The active layer's image, or null.
+  DesignImage* Image() { return ActiveSlot().image.get(); }
+  const DesignImage* Image() const { return ActiveSlot().image.get(); }
+  DesignImage* Background() { return layers_[0].image.get(); }
+  const DesignImage* Background() const { return layers_[0].image.get(); }
+  // Makes image the design (layer 0) and rebuilds its colour card when it is indexed.
+  void SetBackground(std::unique_ptr<DesignImage> image);
+  bool HasDesign() const { return Background() && Background()->IsValid(); }
+
+  // --- knots and colour card (active layer) -------------------------------------------
+  uint8_t GetKnot(int x, int y) const;
+  // The counting knot write; views are told through NotifyKnots by whoever writes many.
+  void SetKnot(int x, int y, uint8_t index);
+  void SetCardColor(int index, uint32_t color);
+  // Puts the colour in the lowest empty slot and returns its index; a full card is refused
+  // with -1 and nothing changes.
+  int AddColor(uint32_t color);
+  void RebuildColorCard(const ProgressFn& progress = {});
+  // Rows keep their places, new enabled colours are appended, disabled ones leave; then the
+  // eligible colours and the current colour are brought up to date.
+  void RefreshColorCardList();
+  const std::vector<int>& ColorCardList() const { return colorCardList_; }
+  void SetColorCardList(std::vector<int> rows) { colorCardList_ = std::move(rows); }
+  // Prints and device outputs need list order = palette order; says so and fails otherwise.
+  bool CheckColorNumbering(Prompt& prompt) const;
+  bool TopRowLegendValid() const;
+
+  // --- colour mapping -----------------------------------------------------------------
+  int NearestCardColor(uint32_t color, int layer) const;
+  int NearestCardColor(uint32_t color) const { return NearestCardColor(color, activeLayer); }
+  // Gives a card entry the colour a picture shows under its knots; returns the knot count.
+  int SampleCardColor(int index, const DesignImage& picture, bool interiorOnly);
+  // Current colour index := the card entry nearest to the active drawing colour.
+  void TrackActiveColor(uint32_t activeColor);
+
+  // --- sizes --------------------------------------------------------------------------
+  // Whole centimetres, truncated, as the carpet record shows them.
+  unsigned HeightCm() const;
+  unsigned WidthCm() const;
+  double Sections(int pointPerMoqat) const;
+
+  // --- observers ----------------------------------------------------------------------
+  void AddObserver(DocumentObserver* observer);
+  void RemoveObserver(DocumentObserver* observer);
+  void UpdateAllViews(int hint = kHintAll, KnotBox box = {}) const;
+  void NotifyKnots(const KnotBox& box) const { UpdateAllViews(kHintKnots, box); }
+  void SetModifiedFlag(bool modified = true) { this->modified = modified; }
+  bool IsModified() const { return modified; }
+
+  int activeLayer = 0;
+  std::string carpetName;
+  std::string carpetNameLatin;
+  std::string description = kNoDescription;
+  std::string autosaveName;
+  std::string title;
+  std::string path;  // empty until opened from or saved to a file
+  double zoom = 1.0;
+  SelectionOutline selection;
+  int currentColorIndex = -1;
+  bool modified = false;
+  ColorMetric metric = ColorMetric::Components;
+
+ private:
+  std::array<LayerSlot, 2> layers_;
+  std::vector<int> colorCardList_;
+  uint32_t lastActiveColor_ = MakeColor(255, 255, 255);
+  std::vector<DocumentObserver*> observers_;
+};
+
+}  // namespace nilgo

@@ -1,0 +1,314 @@
+#include "settings/private_profile.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "util/text.h"
+
+namespace nilgo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A new file starts as this section header closed by one zero unit and no line break. Files
+// of the program carry it, and an INI reader that sniffs the first bytes sees UTF-16 at once.
+constexpr std::u16string_view kNewFileHeader{u"[StringTable]\0", 14};
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+fs::path ToPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+enum class FileState {
+  kMissing,     // no such file: reads give defaults, a write creates it
+  kUnreadable,  // exists but cannot be read: reads give defaults, writes leave it alone
+  kForeign,     // readable but not UTF-16LE with a mark: holds nothing, a write replaces it
+  kText,
+};
+
+struct ProfileFile {
+  FileState state = FileState::kMissing;
+  std::u16string text;  // the units after the byte-order mark
+};
+
+ProfileFile ReadProfileFile(const std::string& path) {
+  if (path.empty()) return {};
+  const fs::path file = ToPath(path);
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return {};
+  if (ec || !fs::is_regular_file(status)) return {FileState::kUnreadable, {}};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {FileState::kUnreadable, {}};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return {FileState::kUnreadable, {}};
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+      static_cast<unsigned char>(bytes[1]) != 0xFE) {
+    return {FileState::kForeign, {}};
+  }
+  // A truncated file may end in half a unit; the whole units before it still count.
+  ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
+  for (size_t i = 0; i < result.text.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
+    result.text[i] = static_cast<char16_t>(low | (high << 8));
+  }
+  return result;
+}
+
+std::string TempSuffix() {
+  static std::atomic<unsigned> counter{0};
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return ".~" + std::to_string(ticks) + "-" + std::to_string(counter++);
+}
+
+// The new content goes to a file beside the target, which then takes the target's name, so an
+// interrupted or failed write leaves the old file whole.
+void WriteProfileFile(const std::string& path, std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(2 + 2 * text.size());
+  bytes += '\xFF';
+  bytes += '\xFE';
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  const fs::path target = ToPath(path);
+  fs::path temp = target;
+  temp += TempSuffix();
+  bool written = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    written = !out.fail();
+  }
+  std::error_code ec;
+  if (written) fs::rename(temp, target, ec);
+  if (!written || ec) fs::remove(temp, ec);
+}
+
+// The blanks INI readers strip around names and values; ^Z is an old DOS end-of-file mark.
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0x1A;
+}
+
+std::u16string_view Trim(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// One line of the file: its text is [begin, end), its line break runs up to next.
+struct Line {
+  size_t begin;
+  size_t end;
+  size_t next;
+};
+
+// Lines end at CR LF, LF, CR or a zero unit: files written by other programs use any of these,
+// and the header of a new file ends with the zero unit.
+std::vector<Line> SplitLines(std::u16string_view text) {
+  std::vector<Line> lines;
+  size_t begin = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char16_t c = text[i];
+    if (c != u'\r' && c != u'\n' && c != u'\0') {
+      ++i;
+      continue;
+    }
+    size_t next = i + 1;
+    if (c == u'\r' && next < text.size() && text[next] == u'\n') ++next;
+    lines.push_back({begin, i, next});
+    begin = i = next;
+  }
+  if (begin < text.size()) lines.push_back({begin, text.size(), text.size()});
+  return lines;
+}
+
+bool ParseSection(std::u16string_view line, std::u16string_view* name) {
+  if (line.empty() || line.front() != u'[') return false;
+  const size_t close = line.rfind(u']');
+  if (close == std::u16string_view::npos) return false;
+  *name = Trim(line.substr(1, close - 1));
+  return true;
+}
+
+bool ParseEntry(std::u16string_view line, std::u16string_view* key, std::u16string_view* value) {
+  const size_t equals = line.find(u'=');
+  if (equals == std::u16string_view::npos) return false;
+  *key = Trim(line.substr(0, equals));
+  *value = Trim(line.substr(equals + 1));
+  return !key->empty();
+}
+
+// Where a key stands in the file, or where it would go. Only the first section of a name and
+// the first key of a name within it count, for reads and writes alike.
+struct Place {
+  std::optional<size_t> section;  // line of the section header
+  std::optional<size_t> key;      // line of the key
+  size_t lastOfSection = 0;       // last non-blank line of the section; a new key follows it
+  std::u16string_view storedKey;  // the key's name as the file spells it
+  std::u16string_view value;
+};
+
+Place Locate(std::u16string_view text, const std::vector<Line>& lines,
+             std::u16string_view section, std::u16string_view key) {
+  Place place;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u16string_view line =
+        Trim(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    std::u16string_view name;
+    std::u16string_view value;
+    if (ParseSection(line, &name)) {
+      if (place.section) break;
+      if (SameName(name, section)) place.section = place.lastOfSection = i;
+      continue;
+    }
+    if (!place.section) continue;
+    if (!line.empty()) place.lastOfSection = i;
+    if (ParseEntry(line, &name, &value) && SameName(name, key)) {
+      place.key = i;
+      place.storedKey = name;
+      place.value = value;
+      break;
+    }
+  }
+  return place;
+}
+
+// The stored value of a key, already cut to the read limit; nothing when the key is missing
+// or the file cannot be read as UTF-16.
+std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_view section,
+                                        std::u16string_view key) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::nullopt;
+  try {
+    const ProfileFile file = ReadProfileFile(path);
+    if (file.state != FileState::kText) return std::nullopt;
+    const Place place = Locate(file.text, SplitLines(file.text), section, key);
+    if (!place.key) return std::nullopt;
+    return std::u16string(place.value.substr(0, CPrivateProfile::kMaxValueLength));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Replaces the key's line in place, or appends the key at the end of its section, or appends
+// the section at the end of the file; every other byte of the file stays as it was.
+void WriteValue(const std::string& path, std::u16string_view section, std::u16string_view key,
+                std::u16string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  if (path.empty() || section.empty() || key.empty()) return;
+  // Values are C strings to an INI file: a zero unit would end the line.
+  value = value.substr(0, value.find(u'\0'));
+  try {
+    ProfileFile file = ReadProfileFile(path);
+    if (file.state == FileState::kUnreadable) return;
+    std::u16string text =
+        file.state == FileState::kText ? std::move(file.text) : std::u16string(kNewFileHeader);
+    const std::vector<Line> lines = SplitLines(text);
+    const Place place = Locate(text, lines, section, key);
+    if (place.key) {
+      const Line& line = lines[*place.key];
+      std::u16string entry(place.storedKey);
+      entry.append(u"=").append(value);
+      text.replace(line.begin, line.end - line.begin, entry);
+    } else if (place.section) {
+      const Line& last = lines[place.lastOfSection];
+      std::u16string entry(key);
+      entry.append(u"=").append(value).append(kLineEnd);
+      if (last.next == last.end) entry.insert(0, kLineEnd);  // the file ended without a break
+      text.insert(last.next, entry);
+    } else {
+      // After a zero unit a break still follows, so the section starts a line for any reader.
+      if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text.append(kLineEnd);
+      text.append(u"[").append(section).append(u"]").append(kLineEnd);
+      text.append(key).append(u"=").append(value).append(kLineEnd);
+    }
+    WriteProfileFile(path, text);
+  } catch (const std::exception&) {
+    // Settings are best effort: a failed write keeps the old file and the next read its values.
+  }
+}
+
+}  // namespace
+
+CPrivateProfile::CPrivateProfile(std::string path) : path_(std::move(path)) {}
+
+std::u16string CPrivateProfile::GetString(std::u16string_view section, std::u16string_view key,
+                                          std::u16string_view def) const {
+  std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  return DecodeText(raw ? *raw : EncodeText(def));
+}
+
+int32_t CPrivateProfile::GetInt(std::u16string_view section, std::u16string_view key,
+                                int32_t def) const {
+  const std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  if (!raw) return def;
+  // Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an
+  // overlong number gives a defined value instead of overflow.
+  uint32_t number = 0;
+  for (const char16_t c : *raw) {
+    if (c < u'0' || c > u'9') break;
+    number = number * 10u + static_cast<uint32_t>(c - u'0');
+  }
+  return static_cast<int32_t>(number);
+}
+
+void CPrivateProfile::WriteString(std::u16string_view section, std::u16string_view key,
+                                  std::u16string_view text) {
+  WriteValue(path_, section, key, EncodeText(text));
+}
+
+void CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view key,
+                               int32_t value) {
+  WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
+}
+
+std::u16string CPrivateProfile::EncodeText(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c == u'\r') continue;
+    out.push_back(c == u'\n' ? u'&' : c == u' ' ? u'_' : c);
+  }
+  return out;
+}
+
+std::u16string CPrivateProfile::DecodeText(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c == u'&') {
+      out.append(u"\r\n");
+    } else {
+      out.push_back(c == u'_' ? u' ' : c);
+    }
+  }
+  return out;
+}
+
+}  // namespace nilgo

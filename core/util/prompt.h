@@ -1,0 +1,26 @@
+#pragma once
+// How core operations talk to the user: messages and questions with the system's own texts.
+// The program shows them in message boxes; tests answer from a script.
+#include <string>
+
+namespace nilgo {
+
+class Prompt {
+ public:
+  virtual ~Prompt() = default;
+  virtual void Message(const std::string& text) = 0;
+  // OK / Cancel; true for OK.
+  virtual bool AskOkCancel(const std::string& text) = 0;
+  // Yes / No; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+};
+
+// A prompt that says nothing and takes the safe answer (Cancel, No): for headless use.
+class SilentPrompt : public Prompt {
+ public:
+  void Message(const std::string&) override {}
+  bool AskOkCancel(const std::string&) override { return false; }
+  bool AskYesNo(const std::string&) override { return false; }
+};
+
+}  // namespace nilgo

@@ -1,0 +1,43 @@
+#pragma once
+// Small design images for the tests, built knot by knot from literal grids.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "imaging/design_image.h"
+
+namespace nilgo::testing {
+
+// rows are given top row first, as a weaver reads a drawn map; each character is a palette
+// index '0'..'9'. The palette gets the given colours in order.
+inline DesignImage MakeDesign(std::initializer_list<const char*> rowsTopFirst,
+                              std::initializer_list<uint32_t> colors) {
+  std::vector<std::string> rows(rowsTopFirst.begin(), rowsTopFirst.end());
+  DesignImage image;
+  image.Create(int(rows[0].size()), int(rows.size()), 8);
+  int i = 0;
+  for (uint32_t c : colors) image.SetPaletteColorValue(i++, c);
+  const int h = int(rows.size());
+  for (int r = 0; r < h; ++r)
+    for (int x = 0; x < int(rows[r].size()); ++x)
+      image.RawRow(h - 1 - r)[x] = uint8_t(rows[r][x] - '0');
+  image.RebuildColorCard();
+  return image;
+}
+
+// The knots as rows top first, for comparing with literal grids.
+inline std::vector<std::string> Knots(const DesignImage& image) {
+  std::vector<std::string> rows;
+  for (int y = image.GetHeight() - 1; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < image.GetWidth(); ++x) row.push_back(char('0' + image.GetPixelIndex(x, y)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+inline std::vector<std::string> Rows(std::initializer_list<const char*> rows) {
+  return std::vector<std::string>(rows.begin(), rows.end());
+}
+
+}  // namespace nilgo::testing
