@@ -40,8 +40,13 @@ struct SampledColor {
 SampledColor SampleColorFromPicture(const DesignImage& design, int index,
                                     const DesignImage& picture, bool interiorOnly);
 
-// Maps many colours exactly as NearestCardColor does, but remembers every answer, so a whole
-// photograph costs one search per distinct colour and a table look-up per pixel.
+// Maps many colours exactly as NearestCardColor does, but fast. With the components metric the
+// RGB cube is cut into cells of 4 × 4 × 4 colours, and each cell remembers which eligible
+// colours can be the nearest to any colour inside it (bounded by the nearest and farthest point
+// of the cell); with the lightness metric the candidates are kept per pair of lightness and
+// saturation bytes, which fix the distance up to the hue term. Most pixels then cost a table look-up and
+// the rest search a handful of colours. Candidates keep their eligible-list order, so ties
+// resolve exactly as the slow rule does.
 class CardColorMapper {
  public:
   CardColorMapper(const DesignImage& card, std::span<const int> eligible, ColorMetric metric);
@@ -64,14 +69,30 @@ class CardColorMapper {
     int r, g, b;
     int h, s, l;
   };
-  int Search(uint32_t rgb) const;
-  int SearchComponents(int r, int g, int b) const;
+  static constexpr int kCellBits = 2;  // 4 colours per side
+  int MapRgb(int r, int g, int b);
+  template <ColorMetric kMetric>
+  int CellIndex(int r, int g, int b);
+  template <ColorMetric kMetric>
+  int SearchCell(uint32_t cell, int r, int g, int b) const;
+  template <ColorMetric kMetric>
+  void MapRow(const uint8_t* bgr, int count, uint8_t* out);
+  void BuildCell(int cellIndex, int r0, int g0, int b0);
+  void BuildLightnessCell(int l);
 
   ColorMetric metric_;
   std::vector<Entry> entries_;
-  // 2^24 slots, one per RGB colour: 0 = not looked up yet, else palette index + 1. The memory
-  // comes zeroed from the system and only the pages of colours that occur are ever touched.
-  uint16_t* cache_ = nullptr;
+  // Per cell: 0 = not computed yet; kSingle | palette index when one colour wins the whole
+  // cell; else the position in candidates_ of the cell's run: its length, then positions in
+  // entries_. Four bytes a cell keep the table small enough to stay in the processor's cache.
+  static constexpr uint32_t kSingle = 0x80000000u;
+  std::vector<uint32_t> cells_;
+  std::vector<uint16_t> candidates_;
+  std::vector<uint16_t> scratch_;
+  std::vector<uint8_t> saturation_;
+  std::vector<uint32_t> coarse_;  // the same for cells of twice the side
+  void FillCell(int r0, int g0, int b0, int side, const uint16_t* from, int n);
+  uint32_t Encode();
 };
 
 }  // namespace nilgo

@@ -4,26 +4,28 @@
 
 namespace nilgo {
 
+// The bytes are floor(hue × 256 / 360), floor(saturation × 256) and the largest channel, with
+// hue and saturation the usual double-precision ratios of the channels. Every ratio involved
+// has a denominator below 2^10, so it is never within rounding distance of an integer unless it
+// is one, and whole-number arithmetic gives the same bytes without a floating division (the
+// colour mapping calls this once per picture colour).
 Hsl RGBtoHSL(uint32_t color) {
-  const double r = ColorR(color) / 256.0, g = ColorG(color) / 256.0, b = ColorB(color) / 256.0;
-  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const double s = mx > 0 ? (mx - mn) / mx : 0.0;
-  double hue = 0;
-  if (s != 0) {
-    const double d = mx - mn;
-    if (r == mx)
-      hue = (g - b) / d;
-    else if (g == mx)
-      hue = 2 + (b - r) / d;
-    else
-      hue = 4 + (r - g) / d;
-    hue *= 60;
-    if (hue < 0) hue += 360;
-  }
+  const int r = ColorR(color), g = ColorG(color), b = ColorB(color);
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
   Hsl out;
-  out.h = static_cast<uint8_t>(static_cast<int>(hue * 256 / 360));
-  out.s = static_cast<uint8_t>(std::min(static_cast<int>(s * 256), 255));
-  out.l = static_cast<uint8_t>(std::min(static_cast<int>(mx * 256), 255));
+  out.l = uint8_t(mx);
+  if (mx == mn) return out;  // grey (or black): no saturation, no hue
+  const int d = mx - mn;
+  out.s = uint8_t(std::min(256 * d / mx, 255));
+  int n;  // hue in degrees × d
+  if (r == mx)
+    n = 60 * (g - b);
+  else if (g == mx)
+    n = 120 * d + 60 * (b - r);
+  else
+    n = 240 * d + 60 * (r - g);
+  if (n < 0) n += 360 * d;
+  out.h = uint8_t(n * 256 / (360 * d));
   return out;
 }
 

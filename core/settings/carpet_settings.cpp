@@ -35,17 +35,24 @@ constexpr SettingKey Text(std::u16string_view name, TextField field, std::u16str
 }
 
 // The "..." are placeholders the workshop is expected to fill in with its own shop and number.
-constexpr std::u16string_view kAudioPlanComment = u"برای تهیه نخ و نقشه و مصالح فرش به فروشگاه اینترنتی&... مراجعه کنید&سایت: ... &تماس در وقت اداری: ...&توجه: برای عوض کردن این پیغام به دلخواه خود قبل از ایجاد فایل صوتی با نرم افزار نیلگو& به تنظیمات فرش قسمت نقشه صوتی مراجعه کنید.";
+constexpr std::u16string_view kAudioPlanComment =
+    u"برای تهیه نخ و نقشه و مصالح فرش به فروشگاه اینترنتی&... مراجعه کنید&سایت: ... &تماس در وقت "
+    u"اداری: ...&توجه: برای عوض کردن این پیغام به دلخواه خود قبل از ایجاد فایل صوتی با نرم افزار "
+    u"نیلگو& به تنظیمات فرش قسمت نقشه صوتی مراجعه کنید.";
 // Printed before the coded map starts and between its row groups: four lines, each ending in
 // a break.
 constexpr std::u16string_view kCodingAd =
     u"خوشحالیم که خدمات قالمرز را انتخاب کرده اید&"
-    u"براي تهيه جديدترين آلبوم نخ و نقشه فرش و ابزار بافت،دستگاه نقشه خوان صوتي و نرم افزار طراحي فرش نیلگو به سايت قالمرز مراجعه کنيد&"
+    u"براي تهيه جديدترين آلبوم نخ و نقشه فرش و ابزار بافت،دستگاه نقشه خوان صوتي و نرم افزار طراحي "
+    u"فرش نیلگو به سايت قالمرز مراجعه کنيد&"
     u"www.qalmarz.ir&"
     u"021-66000000&";
 // Printed at the bottom of every coded-map page.
-constexpr std::u16string_view kCodingDownAd = u"قالمرز سامانه طراحي و بافت به روشهاي نوين ؛ 021-66000000 ؛ www.qalmarz.ir";
-constexpr std::u16string_view kCustomerReportFrame = u"رنگ و ترتیب طیفها و وزن نخها به گرم به طور تقریبی باید با این گزارش هماهنگ باشد .لطفا قبل از شروع بافت آنها را بررسی کرده و هرگونه مغایرت را حداکثر تا یک هفته پس از خرید اطلاع دهید";
+constexpr std::u16string_view kCodingDownAd =
+    u"قالمرز سامانه طراحي و بافت به روشهاي نوين ؛ 021-66000000 ؛ www.qalmarz.ir";
+constexpr std::u16string_view kCustomerReportFrame =
+    u"رنگ و ترتیب طیفها و وزن نخها به گرم به طور تقریبی باید با این گزارش هماهنگ باشد .لطفا قبل از "
+    u"شروع بافت آنها را بررسی کرده و هرگونه مغایرت را حداکثر تا یک هفته پس از خرید اطلاع دهید";
 
 using S = CarpetSettings;
 
@@ -122,9 +129,8 @@ constexpr SettingKey kKeys[] = {
     Int(u"m_AutosavePeriod", &S::m_AutosavePeriod, 2),
 };
 
-constexpr IntField kKnotLengths[kYarnKindCount] = {&S::KnotLength, &S::KnotLength1,
-                                                   &S::KnotLength2, &S::KnotLength3,
-                                                   &S::KnotLength4};
+constexpr IntField kKnotLengths[kYarnKindCount] = {&S::KnotLength, &S::KnotLength1, &S::KnotLength2,
+                                                   &S::KnotLength3, &S::KnotLength4};
 constexpr IntField kMaterials[kYarnKindCount] = {&S::Material, &S::Material1, &S::Material2,
                                                  &S::Material3, &S::Material4};
 constexpr TextField kMatNames[kYarnKindCount] = {&S::MatName, &S::MatName1, &S::MatName2,

@@ -172,8 +172,8 @@ struct Place {
   std::u16string_view value;
 };
 
-Place Locate(std::u16string_view text, const std::vector<Line>& lines,
-             std::u16string_view section, std::u16string_view key) {
+Place Locate(std::u16string_view text, const std::vector<Line>& lines, std::u16string_view section,
+             std::u16string_view key) {
   Place place;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::u16string_view line =

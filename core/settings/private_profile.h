@@ -31,8 +31,7 @@ class CPrivateProfile {
 
   // Encodes `text` and stores it, creating the file with its header when it does not exist.
   // Failures are silent: settings are best effort and a read falls back to the defaults.
-  void WriteString(std::u16string_view section, std::u16string_view key,
-                   std::u16string_view text);
+  void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text);
   void WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
 
   // Multi-line text must fit on one INI line: line feed -> "&", carriage return dropped,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/ccolor.h"
 
 namespace nilgo {
@@ -60,6 +62,34 @@ TEST(CColorTest, KeepsTheDByteAndGivesPaletteQuad) {
   EXPECT_EQ(c.GetB(), 0x33);
   EXPECT_EQ(c.GetD(), 0x7A);
   EXPECT_EQ(c.GetRGBQUAD(), (RgbQuad{0x33, 0x22, 0x11, 0x7A}));
+}
+
+}  // namespace
+}  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// The colour card's definition of the bytes, in double precision, truncating.
+Hsl ReferenceHsl(uint32_t color) {
+  const double r = ColorR(color) / 256.0, g = ColorG(color) / 256.0, b = ColorB(color) / 256.0;
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const double s = mx > 0 ? (mx - mn) / mx : 0.0;
+  double hue = 0;
+  if (s != 0) {
+    const double d = mx - mn;
+    hue = r == mx ? (g - b) / d : g == mx ? 2 + (b - r) / d : 4 + (r - g) / d;
+    hue *= 60;
+    if (hue < 0) hue += 360;
+  }
+  return Hsl{uint8_t(int(hue * 256 / 360)), uint8_t(std::min(int(s * 256), 255)),
+             uint8_t(std::min(int(mx * 256), 255))};
+}
+
+TEST(CColorTest, WholeNumberHslEqualsDoubleDefinitionForEveryColour) {
+  int mismatches = 0;
+  for (uint32_t c = 0; c < (1u << 24); ++c) mismatches += !(RGBtoHSL(c) == ReferenceHsl(c));
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -150,6 +150,13 @@ TEST_F(PrivateProfileFile, ReadsFileOfAnotherProgram) {
   EXPECT_EQ(profile.GetString(u"StringTable", u"RajName", u"a_b&c"), u"a b\r\nc");
 }
 
+// A writer that adds no break after the header puts the first section right after the zero unit.
+TEST_F(PrivateProfileFile, ZeroUnitEndsALine) {
+  const std::string path = PathOf("zero.ini");
+  WriteBytes(path, WithMark(kHeader + u"[S]\r\nk=5\r\n"));
+  EXPECT_EQ(CPrivateProfile(path).GetInt(u"S", u"k", 77), 5);
+}
+
 TEST_F(PrivateProfileFile, IntegersAreTheLeadingDigits) {
   struct Case {
     std::u16string_view value;

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Nilgo and starts the desktop program with the given design files (none: the sample).
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target nilgo
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
+  echo "nilgo: no display found (DISPLAY is not set)." >&2
+  echo "Run it under a virtual display instead:  xvfb-run -a ./run.sh $*" >&2
+  exit 1
+fi
+files=()
+for f in "$@"; do files+=("$(realpath -m -- "$f")"); done
+if [ ${#files[@]} -eq 0 ] && [ -f resources/sample.bmp ]; then
+  files=("$PWD/resources/sample.bmp")
+fi
+exec "$BUILD_DIR/app/nilgo" "${files[@]}"
