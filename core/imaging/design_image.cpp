@@ -168,6 +168,13 @@ bool DesignImage::SelectionIsInside(int x, int y) const {
   return selection_[size_t(y) * width_ + x] != 0;
 }
 
+bool DesignImage::SetSelectionMask(std::vector<uint8_t> mask, const KnotBox& box) {
+  if (!mask.empty() && mask.size() != size_t(width_) * size_t(height_)) return false;
+  selectionBox_ = mask.empty() ? KnotBox{} : box;
+  selection_ = std::move(mask);
+  return true;
+}
+
 void DesignImage::UpdateSelectionBox() {
   int left = width_, right = -1, bottom = height_, top = -1;
   for (int y = 0; y < height_; ++y) {

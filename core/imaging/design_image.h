@@ -82,6 +82,9 @@ class DesignImage {
   // By 32-bit colour value: the D byte goes to and comes from the reserved byte.
   uint32_t GetPaletteColorValue(int index) const { return ColorFromQuad(GetPaletteColor(index)); }
   void SetPaletteColorValue(int index, uint32_t color) { SetPaletteColor(index, QuadFromColor(color)); }
+  // All 256 entries, those beyond the colour count included, for exact copies of the state.
+  const std::array<RgbQuad, kPaletteSize>& RawPalette() const { return palette_; }
+  void SetRawPalette(const std::array<RgbQuad, kPaletteSize>& palette) { palette_ = palette; }
   // Index 0..n-1 (n = important colours when set, else the colour count) with the smallest
   // squared RGB distance; ties go to the lowest index. Disabled slots compete as black.
   int GetNearestIndex(uint32_t color) const;
@@ -107,6 +110,11 @@ class DesignImage {
   // ends one outline and starts the next.
   bool SelectionAddPolygon(const KnotPoint* points, int count, uint8_t level = 255);
   bool SelectionAddRect(const KnotBox& box, uint8_t level = 255);
+  // One byte per knot, rows bottom-up; empty when there is no selection.
+  const std::vector<uint8_t>& SelectionMask() const { return selection_; }
+  // Takes a stored mask with its box as they were (empty mask: no selection). Refused when the
+  // mask does not have one byte per knot.
+  bool SetSelectionMask(std::vector<uint8_t> mask, const KnotBox& box);
 
   // --- whole-raster operations ----------------------------------------------------------
   // Bilinear resample; an 8-bit raster goes through the nearest enabled palette entry.

@@ -103,6 +103,43 @@ void CDemoDoc::TrackActiveColor(uint32_t activeColor) {
   currentColorIndex = NearestCardColor(activeColor);
 }
 
+void CDemoDoc::RecordUndoSnapshot() {
+  if (activeLayer > 0) return;
+  if (const DesignImage* image = Background())
+    undo.Record(*image);
+  else
+    undo.Record(DesignImage{});  // forgets the redo states all the same
+}
+
+bool CDemoDoc::CanUndo() const { return HasDesign() && activeLayer == 0 && undo.CanUndo(); }
+
+bool CDemoDoc::CanRedo() const { return HasDesign() && activeLayer == 0 && undo.CanRedo(); }
+
+bool CDemoDoc::Undo() {
+  if (!CanUndo() || !undo.Undo(*Background())) return false;
+  RefreshAfterExchange();
+  return true;
+}
+
+bool CDemoDoc::Redo() {
+  if (!CanRedo() || !undo.Redo(*Background())) return false;
+  RefreshAfterExchange();
+  return true;
+}
+
+void CDemoDoc::RefreshAfterExchange() {
+  if (Background()->IsIndexed())
+    RebuildColorCard();
+  else
+    RefreshColorCardList();
+  UpdateAllViews(kHintSizeOrZoom);
+}
+
+std::string CDemoDoc::UndoMenuText() const {
+  // A right-to-left embedding mark first, so the count stays beside the word.
+  return "\u202B" "برگشت (" + std::to_string(undo.Level()) + ")\tCtrl+Z";
+}
+
 unsigned CDemoDoc::HeightCm() const {
   const DesignImage* image = Background();
   if (!image || !image->IsValid()) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/undo_history.h"
 #include "imaging/color_mapping.h"
 #include "imaging/design_image.h"
 #include "model/layer_slot.h"
@@ -97,6 +98,19 @@ class CDemoDoc {
   // Current colour index := the card entry nearest to the active drawing colour.
   void TrackActiveColor(uint32_t activeColor);
 
+  // --- undo ---------------------------------------------------------------------------
+  // Called before every change of the design's raster; while the floating layer is active
+  // nothing is recorded.
+  void RecordUndoSnapshot();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Exchange the design with the history's state, then rebuild the colour card of an indexed
+  // design and redraw as after a change of size.
+  bool Undo();
+  bool Redo();
+  // The undo command's menu text, with the number of steps that can be undone.
+  std::string UndoMenuText() const;
+
   // --- sizes --------------------------------------------------------------------------
   // Whole centimetres, truncated, as the carpet record shows them.
   unsigned HeightCm() const;
@@ -123,8 +137,11 @@ class CDemoDoc {
   int currentColorIndex = -1;
   bool modified = false;
   ColorMetric metric = ColorMetric::Components;
+  UndoHistory undo;
 
  private:
+  void RefreshAfterExchange();
+
   std::array<LayerSlot, 2> layers_;
   std::vector<int> colorCardList_;
   uint32_t lastActiveColor_ = MakeColor(255, 255, 255);

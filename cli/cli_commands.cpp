@@ -1,0 +1,306 @@
+#include "cli_commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "imaging/codecs/codec_registry.h"
+#include "imaging/codecs/image_types.h"
+#include "imaging/color_mapping.h"
+#include "imaging/density_units.h"
+#include "io/companion.h"
+#include "io/design_files.h"
+#include "settings/carpet_settings.h"
+#include "settings/folders.h"
+#include "util/text.h"
+
+namespace nilgo::cli {
+
+namespace {
+
+// Messages of the core go to standard error; questions take the safe answer.
+class ErrorStreamPrompt : public Prompt {
+ public:
+  explicit ErrorStreamPrompt(std::ostream& err) : err_(err) {}
+  void Message(const std::string& text) override { err_ << "nilgo-cli: " << text << "\n"; }
+  bool AskOkCancel(const std::string&) override { return false; }
+  bool AskYesNo(const std::string&) override { return false; }
+
+ private:
+  std::ostream& err_;
+};
+
+struct Options {
+  std::vector<std::string> positional;
+  std::optional<std::pair<int, int>> knots;
+  std::optional<double> density;
+  int unit = 3;
+  std::string card, output, metric = "components";
+  bool json = false;
+  std::string error;
+};
+
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+      w < 1 || h < 1)
+    return std::nullopt;
+  return std::pair{w, h};
+}
+
+Options Parse(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        o.error = a + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--json") {
+      o.json = true;
+    } else if (a == "--knots") {
+      if (auto v = value()) {
+        o.knots = ParseSize(*v);
+        if (!o.knots) o.error = "--knots needs WIDTHxHEIGHT with both at least 1";
+      }
+    } else if (a == "--density") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.density = std::strtod(v->c_str(), &end);
+        if (end == v->c_str() || *end != '\0' || !(*o.density > 0))
+          o.error = "--density needs a positive number";
+      }
+    } else if (a == "--unit") {
+      if (auto v = value()) {
+        if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '6')
+          o.error = "--unit needs a unit number from 0 to 6";
+        else
+          o.unit = (*v)[0] - '0';
+      }
+    } else if (a == "--card") {
+      if (auto v = value()) o.card = *v;
+    } else if (a == "-o" || a == "--output") {
+      if (auto v = value()) o.output = *v;
+    } else if (a == "--metric") {
+      if (auto v = value()) {
+        o.metric = *v;
+        if (o.metric != "components" && o.metric != "lightness")
+          o.error = "--metric is components or lightness";
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      o.error = "unknown option " + a;
+    } else {
+      o.positional.push_back(a);
+    }
+    if (!o.error.empty()) break;
+  }
+  return o;
+}
+
+CarpetSettings UserSettings() {
+  CarpetSettings settings;
+  settings.LoadSettings(SettingsFilePath());
+  return settings;
+}
+
+std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err) {
+  if (TypeFromPath(path) == kTypeNone) {
+    err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
+    return nullptr;
+  }
+  ErrorStreamPrompt prompt(err);
+  OpenContext context;
+  context.prompt = &prompt;
+  context.dataFolder = DataFolder();
+  OpenResult result = OpenDesignFile(path, context);
+  if (!result.ok || result.docs.empty()) {
+    err << "nilgo-cli: cannot open " << path << "\n";
+    return nullptr;
+  }
+  return std::move(result.docs.front());
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Hex(uint32_t c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", ColorR(c), ColorG(c), ColorB(c));
+  return buf;
+}
+
+int Fail(std::ostream& err, const std::string& text) {
+  err << "nilgo-cli: " << text << "\n";
+  return 1;
+}
+
+bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
+  if (TypeFromPath(path) == kTypeNone || !CanSaveType(TypeFromPath(path))) {
+    err << "nilgo-cli: " << path << ": cannot save a design in this file type\n";
+    return false;
+  }
+  ErrorStreamPrompt prompt(err);
+  return SaveDesignFile(doc, path, UserSettings(), prompt);
+}
+
+}  // namespace
+
+int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Options o = Parse(args);
+  if (!o.error.empty()) return Fail(err, o.error);
+  if (o.positional.size() != 1) return Fail(err, "info needs one design file");
+  auto doc = OpenDesign(o.positional[0], err);
+  if (!doc) return 1;
+  const DesignImage& image = *doc->Background();
+  const CarpetSettings settings = UserSettings();
+  const unsigned density = unsigned(image.GetYDPM());
+  char sections[32];
+  std::snprintf(sections, sizeof sections, "%.2f", doc->Sections(settings.PointPerMoqat));
+  std::vector<int> rows = doc->ColorCardList();
+  if (o.json) {
+    out << "{\n  \"file\": " << JsonString(o.positional[0]) << ",\n"
+        << "  \"width\": " << image.GetWidth() << ",\n  \"height\": " << image.GetHeight()
+        << ",\n  \"bitsPerPixel\": " << image.GetBpp() << ",\n"
+        << "  \"knotsPerMetre\": {\"horizontal\": " << image.GetXDPM()
+        << ", \"vertical\": " << image.GetYDPM() << "},\n  \"density\": [";
+    for (int u = 0; u < 7; ++u)
+      out << (u ? ", " : "") << "{\"unit\": " << u << ", \"name\": " << JsonString(DensityUnitText(u))
+          << ", \"value\": " << JsonString(DensityText(u, density)) << "}";
+    out << "],\n  \"widthCm\": " << doc->WidthCm() << ",\n  \"heightCm\": " << doc->HeightCm()
+        << ",\n  \"sections\": " << sections << ",\n  \"carpetName\": " << JsonString(doc->carpetName)
+        << ",\n  \"carpetNameLatin\": " << JsonString(doc->carpetNameLatin) << ",\n  \"colors\": [";
+    for (size_t n = 0; n < rows.size(); ++n) {
+      const int i = rows[n];
+      const CColor& c = image.colorCard[i];
+      out << (n ? "," : "") << "\n    {\"code\": " << i + 1 << ", \"rgb\": " << JsonString(Hex(c.GetCOLORREF()))
+          << ", \"name\": " << JsonString(Utf16ToUtf8(image.ColorName(i)))
+          << ", \"yarnKind\": " << image.ColorMaterial(i) << ", \"knots\": " << c.knotCount << "}";
+    }
+    out << (rows.empty() ? "" : "\n  ") << "]\n}\n";
+    return 0;
+  }
+  out << "file: " << o.positional[0] << "\n"
+      << "size: " << image.GetWidth() << " x " << image.GetHeight() << " knots, "
+      << image.GetBpp() << " bits per pixel\n"
+      << "density: " << image.GetXDPM() << " x " << image.GetYDPM() << " knots per metre\n";
+  for (int u = 0; u < 7; ++u) out << "  " << DensityText(u, density) << "  " << DensityUnitText(u) << "\n";
+  out << "size in cm: " << doc->WidthCm() << " x " << doc->HeightCm() << "\n"
+      << "sections: " << sections << "\n"
+      << "name: " << doc->carpetName << "\nlatin name: " << doc->carpetNameLatin << "\n";
+  if (!image.IsIndexed()) {
+    out << "colours: none (a true-colour picture has no colour card)\n";
+    return 0;
+  }
+  out << "colours: " << rows.size() << "\ncode\trgb\tknots\tyarn\tname\n";
+  for (const int i : rows) {
+    const CColor& c = image.colorCard[i];
+    out << i + 1 << (image.ColorMaterial(i) ? "*" : "") << "\t" << Hex(c.GetCOLORREF()) << "\t"
+        << c.knotCount << "\t" << image.ColorMaterial(i) << "\t" << Utf16ToUtf8(image.ColorName(i))
+        << "\n";
+  }
+  return 0;
+}
+
+int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Options o = Parse(args);
+  if (!o.error.empty()) return Fail(err, o.error);
+  if (o.positional.size() != 2) return Fail(err, "convert needs an input and an output file");
+  auto doc = OpenDesign(o.positional[0], err);
+  if (!doc) return 1;
+  DesignImage& image = *doc->Background();
+  if (o.density) {
+    const int d = KnotsPerMetreFrom(o.unit, *o.density);
+    if (d < 1) return Fail(err, "the density is below one knot per metre");
+    image.SetXDPM(d);
+    image.SetYDPM(d);
+  }
+  if (o.knots && !image.Resample(o.knots->first, o.knots->second))
+    return Fail(err, "resample failed: " + image.GetLastError());
+  doc->RebuildColorCard();
+  if (!Save(*doc, o.positional[1], err)) return 1;
+  out << o.positional[1] << ": " << image.GetWidth() << " x " << image.GetHeight() << " knots\n";
+  return 0;
+}
+
+int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Options o = Parse(args);
+  if (!o.error.empty()) return Fail(err, o.error);
+  if (o.positional.size() != 1 || o.card.empty() || o.output.empty())
+    return Fail(err, "map needs PICTURE --card DESIGN -o OUT");
+  if (!CanSaveType(TypeFromPath(o.output)))
+    return Fail(err, o.output + ": cannot save a design in this file type");
+  auto card = OpenDesign(o.card, err);
+  if (!card) return 1;
+  if (!card->Background()->IsIndexed())
+    return Fail(err, o.card + ": a true-colour picture has no colour card");
+  card->metric = o.metric == "lightness" ? ColorMetric::Lightness : ColorMetric::Components;
+  CardColorMapper mapper(*card->Background(), card->Slot(0).activeColors, card->metric);
+  if (!mapper.HasEligible()) return Fail(err, o.card + ": the colour card has no colour");
+
+  std::vector<DesignImage> frames;
+  std::string error;
+  const int type = TypeFromPath(o.positional[0]);
+  if (!LoadImageFile(o.positional[0], type, frames, error) || frames.empty())
+    return Fail(err, o.positional[0] + ": " + (error.empty() ? "not a supported picture" : error));
+  DesignImage picture = std::move(frames.front());
+  frames.clear();
+  if (o.knots && !picture.Resample(o.knots->first, o.knots->second))
+    return Fail(err, "resample failed: " + picture.GetLastError());
+
+  // The design takes the card's palette, names, yarn kinds and density; each knot is the
+  // nearest eligible card colour to its pixel, exactly as a merge writes it.
+  const DesignImage& cardImage = *card->Background();
+  auto design = std::make_unique<DesignImage>();
+  if (!design->Create(picture.GetWidth(), picture.GetHeight(), 8))
+    return Fail(err, design->GetLastError());
+  design->SetNumColors(cardImage.GetNumColors());
+  for (int i = 0; i < cardImage.GetNumColors(); ++i)
+    design->SetPaletteColor(i, cardImage.GetPaletteColor(i));
+  design->colorNames = cardImage.colorNames;
+  design->colorMaterials = cardImage.colorMaterials;
+  design->SetXDPM(cardImage.GetXDPM());
+  design->SetYDPM(cardImage.GetYDPM());
+  if (picture.GetBpp() == 24) {
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      mapper.MapBgrRow(picture.RawRow(y), picture.GetWidth(), design->RawRow(y));
+  } else {
+    std::vector<uint8_t> indices;
+    mapper.MapPicture(picture, indices);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      std::copy_n(indices.data() + size_t(y) * picture.GetWidth(), picture.GetWidth(), design->RawRow(y));
+  }
+  picture.Destroy();
+
+  CDemoDoc doc;
+  doc.SetBackground(std::move(design));
+  const std::string title = std::filesystem::path(o.output).stem().string();
+  doc.carpetName = title;
+  doc.carpetNameLatin = DefaultLatinName(title);
+  doc.title = title;
+  if (!Save(doc, o.output, err)) return 1;
+  out << o.output << ": " << doc.Background()->GetWidth() << " x " << doc.Background()->GetHeight()
+      << " knots in " << doc.ColorCardList().size() << " card colours\n";
+  return 0;
+}
+
+}  // namespace nilgo::cli

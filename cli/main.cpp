@@ -1,0 +1,36 @@
+// nilgo-cli: the carpet core without a screen, for workshops and scripts.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli_commands.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: nilgo-cli COMMAND ...\n"
+    "  info DESIGN [--json]                 size, density, names and the colour card\n"
+    "  convert IN OUT [--knots WxH] [--density N [--unit K]]\n"
+    "                                       open any supported file, optionally resample to the\n"
+    "                                       knot grid, save by the extension of OUT\n"
+    "  map PICTURE --card DESIGN [--metric components|lightness] [--knots WxH] -o OUT\n"
+    "                                       put a picture onto the colour card of a design\n"
+    "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
+    "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "info") return nilgo::cli::Info(args, std::cout, std::cerr);
+  if (command == "convert") return nilgo::cli::Convert(args, std::cout, std::cerr);
+  if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
+  std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
+  return 2;
+}

@@ -1,0 +1,111 @@
+#include "imaging/raster_commands.h"
+
+#include "model/demo_doc.h"
+
+namespace nilgo {
+namespace {
+
+constexpr int kFloatingLayer = 1;
+constexpr int kSingleSizeSide = 100;
+
+// The shared frame of the shape commands: snapshot and modified mark before a change of the
+// design, the kit's own error text on failure, and the refresh the layer needs afterwards.
+bool RunOnActiveLayer(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt,
+                      const std::function<bool(DesignImage&)>& operation) {
+  DesignImage* image = doc.Image();
+  if (!image || !image->IsValid()) return false;
+  if (doc.activeLayer == 0) {
+    recordUndo();
+    doc.SetModifiedFlag();
+  }
+  const bool ok = operation(*image);
+  if (!ok) prompt.Message(image->GetLastError());
+  if (doc.activeLayer == kFloatingLayer) {
+    // The design under the floating layer did not change, so its colour card stands.
+    doc.UpdateAllViews();
+  } else {
+    doc.RebuildColorCard();
+    doc.UpdateAllViews(kHintSizeOrZoom);
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::optional<DimensionsDialogState> OpenDimensions(const CDemoDoc& doc) {
+  if (!doc.HasDesign()) return std::nullopt;
+  const DesignImage& image = *doc.Background();
+  DimensionsOpening opening;
+  opening.width = image.GetWidth();
+  opening.height = image.GetHeight();
+  opening.density = uint32_t(image.GetYDPM());
+  // The kept ratio is the single-precision quotient; the counts derived from it while editing
+  // depend on that rounding, so it is not widened before dividing.
+  opening.aspectRatio = float(image.GetWidth()) / float(image.GetHeight());
+  // Only a raster of exactly 100 × 100 knots opens with its ratio free.
+  opening.keepRatio =
+      !(image.GetWidth() == kSingleSizeSide && image.GetHeight() == kSingleSizeSide);
+  opening.carpetName = doc.carpetName;
+  opening.carpetNameLatin = doc.carpetNameLatin;
+  opening.file = doc.path;
+  opening.legend = doc.TopRowLegendValid() ? kTopRowLegendValidText : kTopRowLegendInvalidText;
+  return DimensionsDialogState(opening);
+}
+
+bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed,
+                     const RecordUndoFn& recordUndo) {
+  if (!doc.HasDesign()) return false;
+  bool changed = false;
+  if (confirmed.CarpetName() != doc.carpetName ||
+      confirmed.CarpetNameLatin() != doc.carpetNameLatin) {
+    doc.carpetName = confirmed.CarpetName();
+    doc.carpetNameLatin = confirmed.CarpetNameLatin();
+    doc.SetModifiedFlag();
+    changed = true;
+  }
+  DesignImage& image = *doc.Background();
+  if (confirmed.Width() == image.GetWidth() && confirmed.Height() == image.GetHeight() &&
+      int64_t(confirmed.Density()) == image.GetXDPM())
+    return changed;
+  // The density is taken over even when the resample below fails: the user confirmed it.
+  image.SetXDPM(int(confirmed.Density()));
+  image.SetYDPM(int(confirmed.Density()));
+  RememberResizeMethod(confirmed.ResizeMethod());
+  recordUndo();
+  doc.SetModifiedFlag();
+  // Whatever method the list shows, the resample is the bilinear one; a failure leaves the
+  // raster and its card untouched, so there is nothing to recount.
+  if (image.Resample(confirmed.Width(), confirmed.Height())) {
+    if (doc.activeLayer == 0)
+      doc.RebuildColorCard();
+    else
+      image.RebuildColorCard();
+  }
+  doc.UpdateAllViews(kHintSizeOrZoom);
+  return true;
+}
+
+bool MirrorCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
+  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.Mirror(); });
+}
+
+bool FlipCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
+  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.Flip(); });
+}
+
+bool RotateLeftCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
+  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.RotateLeft(); });
+}
+
+bool RotateRightCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
+  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.RotateRight(); });
+}
+
+bool AddBorderCommand(CDemoDoc& doc, int left, int right, int top, int bottom,
+                      const RecordUndoFn& recordUndo, Prompt& prompt) {
+  return RunOnActiveLayer(doc, recordUndo, prompt, [&](DesignImage& i) {
+    return i.Expand(left, top, right, bottom, MakeColor(255, 255, 255));
+  });
+}
+
+}  // namespace nilgo

@@ -1,0 +1,32 @@
+#pragma once
+// Automatic saving into the AutoRecover folder and what happens to designs reopened from it.
+#include <string>
+
+#include "model/demo_doc.h"
+
+namespace nilgo {
+
+// Seconds for the m_AutosavePeriod index: off, 5, 10, 15, 30 minutes, one hour.
+int AutosavePeriodFor(int index);
+
+// The one-second tick of a design's view. Times are seconds since the view started. The first
+// tick past the period only starts the clock; each later one past it asks for a save, so a
+// design open for 25 minutes with a 10-minute period is first saved at the 20-minute mark.
+class AutosaveTicker {
+ public:
+  // True when the design should be saved now.
+  bool Tick(double now, int periodSeconds, const std::string& autosaveName);
+  void Reset() { last_ = 0; }
+
+ private:
+  double last_ = 0;  // 0: the clock has not started
+};
+
+// Removes the automatic-save file of doc and its companion from the folder, when present.
+void DeleteAutosave(const CDemoDoc& doc, const std::string& autoRecoverFolder);
+
+// For a design reopened from the AutoRecover folder: it keeps its automatic-save name, the
+// reopened file and its companion leave the folder, and the design becomes an unsaved one.
+void AfterRecover(CDemoDoc& doc, const std::string& reopenedPath);
+
+}  // namespace nilgo

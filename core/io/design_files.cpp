@@ -1,0 +1,230 @@
+#include "io/design_files.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "imaging/codecs/codec_registry.h"
+#include "imaging/codecs/image_types.h"
+#include "io/carpet_file.h"
+#include "io/autosave.h"
+#include "io/companion.h"
+#include "io/text_design.h"
+#include "settings/private_profile.h"
+#include "util/atomic_file.h"
+#include "util/text.h"
+
+namespace nilgo {
+
+namespace {
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string Format(const char* pattern, int value) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+// Reads the carpet file, the text design or any raster file into frames.
+bool LoadFrames(const std::string& path, int type, std::vector<DesignImage>& frames,
+                std::string* latinName, std::string& error, bool* silentFailure) {
+  if (type == kTypeCarpetFile || type == kTypeTextDesign) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes, error)) {
+      error = type == kTypeCarpetFile ? kCarpetFileNotFound : kTextDesignNotOpened;
+      return false;
+    }
+    frames.emplace_back();
+    if (type == kTypeTextDesign) return ReadTextDesign(bytes, frames.back(), error);
+    CarpetFileContent content;
+    if (!ReadCarpetFile(bytes, content, error)) return false;
+    frames.back() = std::move(content.image);
+    *latinName = content.latinName;
+    return true;
+  }
+  *silentFailure = false;
+  return LoadImageFile(path, type, frames, error);
+}
+
+// Colours a text design from the picture of the same name with ".jpg", or at random.
+void ColourTextDesign(CDemoDoc& doc, const std::string& path, const OpenContext& context) {
+  DesignImage& design = *doc.Background();
+  const std::string picturePath =
+      (std::filesystem::path(path).parent_path() / std::filesystem::path(path).stem()).string() +
+      ".jpg";
+  std::vector<DesignImage> pictures;
+  std::string error;
+  if (LoadImageFile(picturePath, kTypeJpeg, pictures, error) && !pictures.empty()) {
+    CPrivateProfile log(context.dataFolder + kColorImportFile);
+    for (int index = 0; index < kPaletteSize; ++index) {
+      if (design.colorCard[index].knotCount <= 0) continue;
+      const int knots = doc.SampleCardColor(index, pictures.front(), true);
+      log.WriteInt(u"Inport Code", Utf8ToUtf16(std::to_string(index + 1)), knots);
+      if (knots < 1) doc.SampleCardColor(index, pictures.front(), false);
+    }
+    doc.RebuildColorCard();
+    return;
+  }
+  const auto random = context.random ? context.random : [] { return std::rand() & 0x7FFF; };
+  for (int i = 0; i < kPaletteSize; ++i) {
+    auto channel = [&] { return uint8_t(random() * 256 / 32767); };
+    const uint8_t r = channel(), g = channel(), b = channel();
+    design.SetPaletteColor(i, RgbQuad{b, g, r, 0});
+  }
+  doc.RebuildColorCard();
+}
+
+}  // namespace
+
+std::string MakeAutosaveName(const std::string& path, int randomNumber) {
+  const std::filesystem::path p(path);
+  std::string digits = std::to_string(randomNumber);
+  if (digits.size() > 5) digits = digits.substr(digits.size() - 5);
+  std::string extension = p.extension().string();
+  return p.stem().string() + "_autosave" + digits + extension;
+}
+
+OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
+  OpenResult result;
+  SilentPrompt silent;
+  Prompt& prompt = context.prompt ? *context.prompt : silent;
+  const int type = TypeFromPath(path);
+  if (type == kTypeNone) return result;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<DesignImage> frames;
+  std::string error, latinName;
+  bool silentFailure = false;
+  const bool loaded = LoadFrames(path, type, frames, &latinName, error, &silentFailure);
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!loaded || frames.empty() || !frames.front().IsValid()) {
+    if (!silentFailure) prompt.Message(error.empty() ? "Unknown error" : error);
+    return result;
+  }
+  const int random = context.random ? context.random() : std::rand();
+
+  auto makeDoc = [&](DesignImage image, const std::string& title) {
+    auto doc = std::make_unique<CDemoDoc>();
+    doc->title = title;
+    doc->SetBackground(std::make_unique<DesignImage>(std::move(image)));
+    return doc;
+  };
+  const std::string name = FileName(path);
+  std::vector<DesignImage> extra;
+  if (frames.size() > 1) {
+    if (prompt.AskOkCancel(Format(kFramesQuestion, int(frames.size())))) {
+      for (size_t n = 1; n < frames.size(); ++n) extra.push_back(std::move(frames[n]));
+      frames.resize(1);
+    } else if (type == kTypeGif) {
+      result.animationFrames = frames;
+      frames.erase(frames.begin(), frames.end() - 1);
+      result.playAnimation = prompt.AskYesNo(kPlayAnimationQuestion);
+    } else {
+      frames.resize(1);
+    }
+  }
+  const DesignImage& first = frames.front();
+  result.statusText = "(" + std::to_string(first.GetWidth()) + "x" +
+                      std::to_string(first.GetHeight()) + "x" + std::to_string(first.GetBpp()) +
+                      ")" + std::string(TypeLabel(type)).substr(0, 3);
+
+  auto doc = makeDoc(std::move(frames.front()), name);
+  doc->path = path;
+  doc->autosaveName = MakeAutosaveName(path, random);
+  // The carpet file names its carpet; that name stands unless the companion gives another.
+  ReadCompanion(*doc, path, type == kTypeCarpetFile ? latinName : std::string());
+  doc->RebuildColorCard();
+  if (type == kTypeTextDesign) {
+    ColourTextDesign(*doc, path, context);
+    doc->SetModifiedFlag(true);
+  }
+  result.docs.push_back(std::move(doc));
+  for (size_t n = 0; n < extra.size(); ++n) {
+    auto frameDoc = makeDoc(std::move(extra[n]), name + " (" + std::to_string(n + 2) + ")");
+    result.docs.push_back(std::move(frameDoc));
+  }
+  result.ok = true;
+  return result;
+}
+
+bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings& settings,
+                    Prompt& userPrompt, SaveKind kind) {
+  SilentPrompt silent;
+  Prompt& prompt = kind == SaveKind::Automatic ? silent : userPrompt;
+  DesignImage* image = doc.Background();
+  const int type = TypeFromPath(path);
+  if (type == kTypeNone || !image || !image->IsValid()) return false;
+  if (type == kTypeGif && image->GetBpp() > 8) prompt.Message(kTrueColorGifWarning);
+  const bool toTrueColor = image->IsIndexed() &&
+                           (type == kTypeJpeg || type == kTypePng || type == kTypeJp2);
+  WriteOptions options;
+  options.jpegQuality = int(settings.m_optJpegQuality);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  bool encoded;
+  if (toTrueColor) {
+    DesignImage trueColor(*image);
+    trueColor.IncreaseBpp24();
+    encoded = EncodeImage(trueColor, type, options, bytes, error);
+  } else {
+    encoded = EncodeImage(*image, type, options, bytes, error);
+  }
+  if (!encoded) {
+    prompt.Message(kErrorOnSave + error);
+    return false;
+  }
+  if (image->IsIndexed() && !toTrueColor &&
+      !WriteCompanion(doc, CompanionPath(path), error)) {
+    prompt.Message(kErrorOnSave + error);
+    return false;
+  }
+  if (!WriteFileAtomically(path, bytes, error)) {
+    prompt.Message(kErrorOnSave + error);
+    return false;
+  }
+  if (toTrueColor && kind == SaveKind::User) {
+    image->IncreaseBpp24();
+    doc.RebuildColorCard();
+  }
+  return true;
+}
+
+bool SaveWithPrompt(CDemoDoc& doc, const SaveRequest& request, const CarpetSettings& settings,
+                    Prompt& prompt) {
+  std::string target = request.path;
+  if (target.empty() || !CanSaveType(TypeFromPath(target))) {
+    std::string proposed;
+    if (!doc.path.empty()) {
+      const std::filesystem::path p(doc.path);
+      proposed = (p.parent_path() / p.stem()).string();
+    } else if (request.replace) {
+      proposed = doc.title.substr(0, doc.title.find_first_of(":/\\"));
+      if (proposed.size() > 256) proposed.resize(256);
+    }
+    if (!request.askName) return false;
+    const std::optional<std::string> chosen = request.askName(proposed);
+    if (!chosen || chosen->empty()) return false;
+    target = *chosen;
+    if (DesignImage* image = doc.Background()) image->SelectionDelete();
+    doc.selection.Clear();
+    doc.RebuildColorCard();
+  }
+  const bool wasModified = doc.IsModified();
+  if (!SaveDesignFile(doc, target, settings, prompt)) return false;
+  DeleteAutosave(doc, request.autoRecoverFolder);
+  doc.SetModifiedFlag(false);
+  if (request.replace) {
+    doc.path = target;
+    doc.title = FileName(target);
+  } else {
+    doc.SetModifiedFlag(wasModified);
+  }
+  return true;
+}
+
+}  // namespace nilgo

@@ -1,0 +1,178 @@
+#include "util/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace nilgo {
+
+namespace {
+
+// Larger files are no design and would only exhaust memory.
+constexpr uint64_t kMaxReadBytes = uint64_t(1) << 31;
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Closes a descriptor on every way out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  int Close() {
+    int rc = 0;
+    if (fd_ >= 0) rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes, int& err) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// Follows a symbolic link so the rename replaces the file it names, not the link itself.
+std::filesystem::path ResolveTarget(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : resolved;
+}
+
+// The rename is only durable once the folder's entry is on disk too; failures here cannot
+// undo the write, so they are not reported.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& pathText, std::span<const uint8_t> bytes,
+                         std::string& error) {
+  namespace fs = std::filesystem;
+  if (pathText.empty()) {
+    error = "Cannot write file: no file name";
+    return false;
+  }
+  const fs::path target = ResolveTarget(fs::path(pathText));
+  const fs::path folder = target.parent_path();
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    error = "Cannot write file: " + pathText + " is not a file name";
+    return false;
+  }
+
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
+    error = "Cannot write file: " + pathText + " is not a regular file";
+    return false;
+  }
+
+  // A hidden name beside the target, so the final rename stays on one file system. O_EXCL
+  // with a per-process counter keeps concurrent saves from sharing a temporary file.
+  static std::atomic<unsigned> counter{0};
+  fs::path temp;
+  FileDescriptor fd;
+  for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+    temp = folder / ("." + name + ".tmp" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1)));
+    fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0 && errno != EEXIST) break;
+  }
+  if (fd.get() < 0) {
+    error = "Cannot create file in folder " + (folder.empty() ? fs::path(".") : folder).string() +
+            ": " + ErrnoText(errno);
+    return false;
+  }
+
+  auto fail = [&](const std::string& what, int err) {
+    fd.Close();
+    ::unlink(temp.c_str());
+    error = what + " " + pathText + ": " + ErrnoText(err);
+    return false;
+  };
+
+  int err = 0;
+  if (!WriteAll(fd.get(), bytes, err)) return fail("Cannot write file", err);
+  if (exists) ::fchmod(fd.get(), existing.st_mode & 07777);
+  if (::fsync(fd.get()) != 0) return fail("Cannot write file", errno);
+  if (fd.Close() != 0) return fail("Cannot write file", errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int renameErr = errno;
+    ::unlink(temp.c_str());
+    error = "Cannot replace file " + pathText + ": " + ErrnoText(renameErr);
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int err = errno;
+    error = err == ENOENT ? "File not found: " + path
+                          : "Cannot open file " + path + ": " + ErrnoText(err);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    error = "Cannot read file " + path + ": " + ErrnoText(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "Cannot read file " + path + ": not a regular file";
+    return false;
+  }
+  if (uint64_t(info.st_size) > kMaxReadBytes) {
+    error = "Cannot read file " + path + ": file too large";
+    return false;
+  }
+  bytes.resize(size_t(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "Cannot read file " + path + ": " + ErrnoText(errno);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while being read
+    done += size_t(n);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+}  // namespace nilgo

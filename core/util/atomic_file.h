@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and writes for documents and their companion files. A write never leaves a
+// half-written file under the real name: the bytes go to a temporary file in the same folder,
+// are flushed to the disk, and only then take the place of the old file in one rename. A full
+// disk, a missing folder or a crash mid-write therefore leaves the previous file intact.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace nilgo {
+
+// Replaces (or creates) the file at path with exactly these bytes. An existing file keeps its
+// permission bits; a symbolic link is written through to the file it names. On failure the
+// old file is untouched, no temporary file is left behind, and error says why.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string& error);
+
+// Reads a whole regular file. Refuses folders and files too large to hold in memory.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace nilgo

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "fake_prompt.h"
+#include "imaging/codecs/codec_registry.h"
+#include "io/autosave.h"
+#include "io/carpet_file.h"
+#include "io/companion.h"
+#include "io/design_files.h"
+#include "io/text_design.h"
+#include "settings/private_profile.h"
+#include "temp_dir.h"
+#include "test_images.h"
+#include "util/atomic_file.h"
+
+namespace nilgo {
+namespace {
+
+using testing::FakePrompt;
+using testing::Knots;
+using testing::MakeDesign;
+using testing::Rows;
+using testing::TempDir;
+
+constexpr uint32_t kRed = MakeColor(255, 0, 0), kWhite = MakeColor(255, 255, 255),
+                   kBlue = MakeColor(0, 0, 255);
+
+std::unique_ptr<CDemoDoc> SmallDesignDoc() {
+  auto doc = std::make_unique<CDemoDoc>();
+  DesignImage image = MakeDesign({"0120", "2210", "0000"}, {kRed, kWhite, kBlue});
+  image.SetXDPM(657);
+  image.SetYDPM(657);
+  image.SetColorName(0, u"لاکی روشن");
+  image.SetColorName(2, u"سرمه ای");
+  image.SetColorMaterial(1, 2);
+  image.SetPaletteColor(3, {0, 0, 0, 0x69});  // a disabled slot between enabled ones
+  image.SetPaletteColorValue(4, MakeColor(1, 2, 3));
+  doc->SetBackground(std::make_unique<DesignImage>(std::move(image)));
+  doc->carpetName = "فرش تبریز";
+  doc->carpetNameLatin = "Tabriz";
+  return doc;
+}
+
+OpenResult Open(const std::string& path, Prompt* prompt = nullptr) {
+  OpenContext context;
+  context.prompt = prompt;
+  context.random = [] { return 1234567 & 0x7FFF; };
+  return OpenDesignFile(path, context);
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ReadFileBytes(path, bytes, error);
+  return bytes;
+}
+
+TEST(DesignFilesTest, UnknownExtensionsFailSilently) {
+  TempDir dir;
+  FakePrompt prompt;
+  for (const char* name : {"a.txt", "noextension", "a."}) {
+    std::ofstream(dir.File(name)) << "x";
+    EXPECT_FALSE(Open(dir.File(name), &prompt).ok) << name;
+  }
+  EXPECT_TRUE(prompt.shown.empty());
+  CarpetSettings settings;
+  EXPECT_FALSE(SaveDesignFile(*SmallDesignDoc(), dir.File("a.txt"), settings, prompt));
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(DesignFilesTest, BmpRoundTripKeepsCardNamesDensityAndDisabledSlots) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  const std::string path = dir.File("rug.bmp");
+  ASSERT_TRUE(SaveDesignFile(*doc, path, settings, prompt));
+  EXPECT_TRUE(std::filesystem::exists(path + ".ini"));
+
+  OpenResult opened = Open(path, &prompt);
+  ASSERT_TRUE(opened.ok);
+  ASSERT_EQ(opened.docs.size(), 1u);
+  const CDemoDoc& back = *opened.docs[0];
+  const DesignImage& image = *back.Background();
+  EXPECT_EQ(Knots(image), Knots(*doc->Background()));
+  EXPECT_EQ(image.GetXDPM(), 657);
+  EXPECT_EQ(image.GetYDPM(), 657);
+  EXPECT_EQ(image.ColorName(0), u"لاکی روشن");
+  EXPECT_EQ(image.ColorName(2), u"سرمه ای");
+  EXPECT_EQ(image.ColorMaterial(1), 2);
+  EXPECT_FALSE(image.colorCard[3].IsEnable());
+  EXPECT_TRUE(image.colorCard[4].IsEnable());
+  EXPECT_EQ(back.carpetName, "فرش تبریز");
+  EXPECT_EQ(back.carpetNameLatin, "Tabriz");
+  EXPECT_EQ(back.title, "rug.bmp");
+  EXPECT_EQ(opened.statusText, "(4x3x8)BMP");
+  EXPECT_EQ(back.autosaveName, "rug_autosave22151.bmp");  // 1234567 & 0x7FFF = 22151
+  EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(DesignFilesTest, CompanionWithThreeNamesSetsOnlyThose) {
+  TempDir dir;
+  auto doc = SmallDesignDoc();
+  doc->Background()->SetColorName(5, u"قبلی");
+  const std::string path = dir.File("c.bmp");
+  CPrivateProfile ini(CompanionPath(path));
+  ini.WriteString(u"Carpet Setting", u"ColorNames", u"الف^ب^ج^");
+  ini.WriteString(u"Carpet Setting", u"ColorMaterials", u"312");
+  ReadCompanion(*doc, path);
+  const DesignImage& image = *doc->Background();
+  EXPECT_EQ(image.ColorName(0), u"الف");
+  EXPECT_EQ(image.ColorName(2), u"ج");
+  EXPECT_EQ(image.ColorMaterial(0), 3);
+  EXPECT_EQ(image.ColorMaterial(1), 1);
+  EXPECT_EQ(image.ColorMaterial(2), 2);
+  EXPECT_EQ(image.ColorName(5), u"قبلی");
+  // No names or Latin name in the file: the defaults come from the file name.
+  EXPECT_EQ(doc->carpetName, "c");
+  EXPECT_EQ(doc->carpetNameLatin, "c");
+  EXPECT_EQ(DefaultLatinName("فرش-Kashan 2024!"), "Kashan20");
+  EXPECT_EQ(DefaultLatinName("فرش"), "N");
+}
+
+TEST(DesignFilesTest, OlderCompanionSectionsAreRead) {
+  TempDir dir;
+  auto doc = SmallDesignDoc();
+  const std::string path = dir.File("old.bmp");
+  CPrivateProfile ini(CompanionPath(path));
+  ini.WriteString(u"Color Names", u"1", u"قرمز دانه اناری");
+  ini.WriteInt(u"Color Material", u"1", 4);
+  ReadCompanion(*doc, path);
+  EXPECT_EQ(doc->Background()->ColorName(1), u"قرمز دانه اناری");
+  EXPECT_EQ(doc->Background()->ColorMaterial(1), 4);
+  EXPECT_EQ(doc->Background()->ColorName(0), u"");
+}
+
+TEST(DesignFilesTest, PngSaveTurnsDesignToTrueColourWithoutCompanion) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  const std::string path = dir.File("photo.png");
+  ASSERT_TRUE(SaveDesignFile(*doc, path, settings, prompt));
+  EXPECT_EQ(doc->Background()->GetBpp(), 24);
+  EXPECT_FALSE(std::filesystem::exists(path + ".ini"));
+  // An automatic save in the same type leaves the open design as it is.
+  auto kept = SmallDesignDoc();
+  ASSERT_TRUE(SaveDesignFile(*kept, dir.File("auto.png"), settings, prompt, SaveKind::Automatic));
+  EXPECT_EQ(kept->Background()->GetBpp(), 8);
+}
+
+TEST(DesignFilesTest, FailedSaveLeavesTheOldFilesIntact) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  const std::string path = dir.File("rug.nk");
+  {
+    std::ofstream(path) << "previous design";
+    std::ofstream(path + ".ini") << "previous companion";
+  }
+  EXPECT_FALSE(SaveDesignFile(*doc, path, settings, prompt));
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0], "Error On Save file: Encode: Unknown format");
+  const std::vector<uint8_t> design = Bytes(path), companion = Bytes(path + ".ini");
+  EXPECT_EQ(std::string(design.begin(), design.end()), "previous design");
+  EXPECT_EQ(std::string(companion.begin(), companion.end()), "previous companion");
+  // A folder in place of the file: the write fails and nothing else changes.
+  std::filesystem::create_directory(dir.File("taken.bmp"));
+  EXPECT_FALSE(SaveDesignFile(*doc, dir.File("taken.bmp"), settings, prompt));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.bmp")));
+}
+
+TEST(DesignFilesTest, CarpetFileRoundTripAndBadHeaders) {
+  DesignImage image = MakeDesign({"012", "210"}, {kRed, kWhite, kBlue});
+  image.SetNumColors(3);
+  const std::vector<uint8_t> bytes = WriteCarpetFile(image, "Heriz-Large-Name");
+  EXPECT_EQ(bytes.size(), 24u + 6 + 9 + 1026);
+  CarpetFileContent content;
+  std::string error;
+  ASSERT_TRUE(ReadCarpetFile(bytes, content, error)) << error;
+  EXPECT_EQ(Knots(content.image), Rows({"012", "210"}));
+  EXPECT_EQ(content.image.GetPaletteColorValue(2), kBlue);
+  EXPECT_EQ(content.image.GetPaletteColorValue(3), kDisabledColor);
+  EXPECT_EQ(content.latinName, "Heriz-Large-Nam");  // 15 characters fit
+
+  std::vector<uint8_t> huge(100, 0);
+  huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;  // 65535 × 65535 knots in 100 bytes
+  EXPECT_FALSE(ReadCarpetFile(huge, content, error));
+  EXPECT_FALSE(error.empty());
+  std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + 30);
+  EXPECT_FALSE(ReadCarpetFile(truncated, content, error));
+  EXPECT_FALSE(ReadCarpetFile(std::span<const uint8_t>(bytes.data(), 10), content, error));
+}
+
+TEST(DesignFilesTest, CarpetFileOpensWithItsLatinName) {
+  TempDir dir;
+  FakePrompt prompt;
+  DesignImage image = MakeDesign({"01"}, {kRed, kWhite});
+  image.SetNumColors(2);
+  const std::vector<uint8_t> bytes = WriteCarpetFile(image, "Nain");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("carpetfile.nk"), bytes, error));
+  OpenResult opened = Open(dir.File("carpetfile.nk"), &prompt);
+  ASSERT_TRUE(opened.ok);
+  EXPECT_EQ(opened.docs[0]->carpetNameLatin, "Nain");
+  EXPECT_EQ(opened.docs[0]->Background()->colorCard[1].knotCount, 1);
+  EXPECT_FALSE(Open(dir.File("missing.nk"), &prompt).ok);
+  EXPECT_EQ(prompt.shown.back(), kCarpetFileNotFound);
+}
+
+std::vector<uint8_t> TextDesign(const std::string& header, std::initializer_list<int32_t> records) {
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  for (int32_t r : records) {
+    uint8_t b[4];
+    std::memcpy(b, &r, 4);
+    bytes.insert(bytes.end(), b, b + 4);
+  }
+  return bytes;
+}
+
+TEST(DesignFilesTest, TextDesignSizeAndRecords) {
+  struct Case {
+    std::string header;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"design 85*120 knots", 85, 120},
+      {"no size here", 500, 500},
+      {"1*120 then 40*30", 40, 30},  // one digit before "*" does not count
+      {"12345*678", 2345, 678},
+  };
+  for (const auto& c : cases) {
+    DesignImage image;
+    std::string error;
+    ASSERT_TRUE(ReadTextDesign(TextDesign(c.header, {-1, 1}), image, error)) << c.header;
+    EXPECT_EQ(image.GetWidth(), c.width) << c.header;
+    EXPECT_EQ(image.GetHeight(), c.height) << c.header;
+  }
+  DesignImage image;
+  std::string error;
+  ASSERT_TRUE(ReadTextDesign(
+      TextDesign("20*4", {-1, 3, -2, 7, 10, -3, 15, -1, 9, 2, -2, 300, -1, 1, 99999, -3, 2000000000, -1, 2, -2, 258, 1, -1}),
+      image, error));
+  for (int x = 0; x < 20; ++x) {
+    const bool run = x >= 9 && x <= 14;
+    ASSERT_EQ(image.GetPixelIndex(x, 2), run ? 6 : 0) << x;
+  }
+  EXPECT_EQ(image.GetPixelIndex(0, 1), 1);  // colour 258 wraps to palette index 1
+}
+
+TEST(DesignFilesTest, TextDesignWithoutPictureGetsRandomColours) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("map.dkb"), TextDesign("10*10", {-1, 1, -2, 3, 1, 2}), error));
+  OpenContext context;
+  int calls = 0;
+  context.random = [&] { return (calls++ * 7919) % 32768; };
+  context.dataFolder = dir.Folder();
+  OpenResult opened = OpenDesignFile(dir.File("map.dkb"), context);
+  ASSERT_TRUE(opened.ok);
+  const CDemoDoc& doc = *opened.docs[0];
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.Background()->colorCard[2].knotCount, 2);
+  EXPECT_EQ(doc.Background()->EnabledColorCount(), 256);
+}
+
+TEST(DesignFilesTest, TextDesignTakesColoursFromItsPicture) {
+  TempDir dir;
+  std::string error;
+  // Rows 1-2 of a 4 × 4 design in colour 2, rows 3-4 in colour 5.
+  ASSERT_TRUE(WriteFileAtomically(
+      dir.File("map.dkb"),
+      TextDesign("size 04*04", {-1, 1, -2, 2, 1, -3, 4, -1, 2, 1, -3, 4, -2, 5, -1, 3, 1, -3, 4, -1, 4, 1, -3, 4}),
+      error));
+  // Knot rows sample picture rows 0, 10, 20 and 30, away from the blurred JPEG edge at 16.
+  DesignImage picture;
+  picture.Create(40, 40, 24);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      picture.SetPixelColor(x, y, y < 16 ? MakeColor(200, 40, 40) : MakeColor(30, 30, 220));
+  ASSERT_TRUE(SaveImageFile(dir.File("map.jpg"), kTypeJpeg, picture, WriteOptions{95}, error)) << error;
+  OpenContext context;
+  context.dataFolder = dir.Folder();
+  OpenResult opened = OpenDesignFile(dir.File("map.dkb"), context);
+  ASSERT_TRUE(opened.ok);
+  const DesignImage& design = *opened.docs[0]->Background();
+  const CColor& low = design.colorCard[1], &high = design.colorCard[4];
+  EXPECT_NEAR(low.GetR(), 200, 8);
+  EXPECT_NEAR(low.GetB(), 40, 8);
+  EXPECT_NEAR(high.GetB(), 220, 8);
+  // Neighbours outside the raster read as the knot at (0, 0), which has colour 2: the bottom
+  // row of colour 2 counts as interior, while colour 5 has no interior knot, logs 0 and is
+  // sampled again over all its knots.
+  CPrivateProfile log(dir.File(kColorImportFile));
+  EXPECT_EQ(log.GetInt(u"Inport Code", u"2", -1), 4);
+  EXPECT_EQ(log.GetInt(u"Inport Code", u"5", -1), 0);
+}
+
+TEST(AutosaveTest, FirstSaveAtTheSecondPeriodMark) {
+  AutosaveTicker ticker;
+  std::vector<int> saves;
+  for (int t = 1; t <= 25 * 60; ++t)
+    if (ticker.Tick(t, AutosavePeriodFor(2), "rug_autosave1.bmp")) saves.push_back(t);
+  EXPECT_EQ(saves, (std::vector<int>{1202}));
+  AutosaveTicker off, dkb;
+  for (int t = 1; t < 10000; ++t) {
+    ASSERT_FALSE(off.Tick(t, AutosavePeriodFor(0), "a.bmp"));
+    ASSERT_FALSE(dkb.Tick(t, 300, "a_autosave1.dkb"));
+  }
+  EXPECT_EQ(AutosavePeriodFor(5), 3600);
+  EXPECT_EQ(AutosavePeriodFor(9), 0);
+}
+
+TEST(AutosaveTest, NamesAndRecovery) {
+  EXPECT_EQ(MakeAutosaveName("/x/rug.bmp", 1234567), "rug_autosave34567.bmp");
+  EXPECT_EQ(MakeAutosaveName("/x/rug.v2.PNG", 42), "rug.v2_autosave42.PNG");
+  TempDir dir;
+  const std::string reopened = dir.File("rug_autosave42.bmp");
+  std::ofstream(reopened) << "x";
+  std::ofstream(reopened + ".ini") << "x";
+  CDemoDoc doc;
+  doc.title = "rug_autosave42.bmp";
+  doc.path = reopened;
+  AfterRecover(doc, reopened);
+  EXPECT_EQ(doc.autosaveName, "rug_autosave42.bmp");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(doc.path.empty());
+  EXPECT_FALSE(std::filesystem::exists(reopened));
+  EXPECT_FALSE(std::filesystem::exists(reopened + ".ini"));
+}
+
+}  // namespace
+}  // namespace nilgo

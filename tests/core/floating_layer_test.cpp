@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include "edit/clip_data.h"
+#include "edit/floating_layer.h"
+#include "edit/image_serial.h"
+#include "model/demo_doc.h"
+#include "same_image.h"
+#include "test_images.h"
+
+namespace nilgo {
+namespace {
+
+using testing::Knots;
+using testing::MakeDesign;
+using testing::Rows;
+using testing::SameImage;
+
+constexpr uint32_t kRed = MakeColor(255, 0, 0), kWhite = MakeColor(255, 255, 255),
+                   kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 200, 0);
+
+std::unique_ptr<CDemoDoc> DocWith(DesignImage design) {
+  auto doc = std::make_unique<CDemoDoc>();
+  doc->SetBackground(std::make_unique<DesignImage>(std::move(design)));
+  return doc;
+}
+
+DesignImage FourColours() {
+  return MakeDesign({"012301", "123012", "230123", "301230"}, {kRed, kWhite, kBlue, kGreen});
+}
+
+DesignImage TrueColor(int w, int h, uint32_t color) {
+  DesignImage p;
+  p.Create(w, h, 24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.SetPixelColor(x, y, color);
+  return p;
+}
+
+void ExpectExactCounts(const DesignImage& d) {
+  const auto counts = d.CountKnotsSlow();
+  for (int i = 0; i < kPaletteSize; ++i) ASSERT_EQ(d.colorCard[i].knotCount, counts[i]) << i;
+}
+
+struct PastePlace {
+  int hScroll, vScroll;
+  double zoom;
+  int x, y;  // expected offset of a 10 x 6 picture on a 100 x 80 design
+};
+
+TEST(FloatingLayerTest, PastePositionFollowsScrollAndZoom) {
+  const PastePlace cases[] = {
+      {0, 0, 1.0, 0, 74},     // top-left corner: the picture's top row on the design's top row
+      {35, 47, 2.0, 17, 51},  // 35 / 2 and 47 / 2 are truncated
+      {35, 47, 0.5, 70, -20}, // zoomed out: the picture may hang below the design
+      {7, 9, 3.0, 2, 71},
+  };
+  for (const PastePlace& c : cases) {
+    DesignImage design;
+    design.Create(100, 80, 8);
+    auto doc = DocWith(std::move(design));
+    PasteAsFloatingLayer(*doc, TrueColor(10, 6, kRed), c.hScroll, c.vScroll, c.zoom);
+    EXPECT_EQ(doc->Slot(1).offsetX, c.x) << c.hScroll << " " << c.zoom;
+    EXPECT_EQ(doc->Slot(1).offsetY, c.y) << c.vScroll << " " << c.zoom;
+    EXPECT_EQ(doc->activeLayer, 1);
+    MoveFloatingLayer(*doc, -3, 4);
+    EXPECT_EQ(doc->Slot(1).offsetX, c.x - 3);
+    EXPECT_EQ(doc->Slot(1).offsetY, c.y + 4);
+  }
+}
+
+TEST(FloatingLayerTest, PasteReplacesTheLayerAndClearsTheSelection) {
+  auto doc = DocWith(FourColours());
+  doc->Background()->SelectionAddRect({1, 2, 3, 0});
+  doc->Background()->RebuildColorCard();
+  doc->selection.outline = {{1, 0}, {3, 0}, {3, 2}, {1, 2}};
+  PasteAsFloatingLayer(*doc, TrueColor(2, 2, kRed), 0, 0, 1.0);
+  PasteAsFloatingLayer(*doc, TrueColor(3, 1, kBlue), 0, 0, 1.0);
+  EXPECT_EQ(doc->Slot(1).image->GetWidth(), 3);
+  EXPECT_FALSE(doc->Background()->SelectionIsValid());
+  EXPECT_TRUE(doc->selection.outline.empty());
+  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(HasFloatingLayer(*doc));
+  EXPECT_TRUE(DiscardFloatingLayer(*doc));
+  EXPECT_FALSE(HasFloatingLayer(*doc));
+  EXPECT_EQ(doc->activeLayer, 0);
+  EXPECT_FALSE(DiscardFloatingLayer(*doc));
+  EXPECT_FALSE(MergeFloatingLayer(*doc));
+}
+
+TEST(ClipDataTest, CopyWithoutSelectionCoversTheDesignAndPastesBackExactly) {
+  auto doc = DocWith(FourColours());
+  const DesignImage before = *doc->Background();
+  const DesignImage copy = MakeCopyImage(*doc);
+  EXPECT_EQ(copy.GetWidth(), 6);
+  EXPECT_EQ(copy.GetHeight(), 4);
+  EXPECT_EQ(Knots(copy), Knots(before));
+  EXPECT_EQ(copy.GetPaletteColorValue(4), kDisabledColor);  // T = 4 colours on the card
+
+  // Through the bitmap form, as another program would hand it back.
+  DesignImage pasted;
+  std::string error;
+  ASSERT_TRUE(FromDib(ToDib(copy), pasted, error)) << error;
+  PasteAsFloatingLayer(*doc, std::move(pasted), 0, 0, 1.0);
+  EXPECT_EQ(doc->Slot(1).offsetX, 0);
+  EXPECT_EQ(doc->Slot(1).offsetY, 0);
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  EXPECT_EQ(Knots(*doc->Background()), Knots(before));
+  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(doc->IsModified());
+}
+
+TEST(ClipDataTest, KnotsOutsideASelectionComeBackTransparent) {
+  auto doc = DocWith(MakeDesign({"0123012", "1230123", "2301230", "3012301", "0123012"},
+                                {kRed, kWhite, kBlue, kGreen}));
+  const KnotPoint triangle[] = {{1, 0}, {5, 0}, {1, 4}};
+  doc->Background()->SelectionAddPolygon(triangle, 3);
+  doc->Background()->RebuildColorCard();
+  const DesignImage copy = MakeCopyImage(*doc);
+  EXPECT_EQ(copy.GetWidth(), 5);
+  EXPECT_EQ(copy.GetHeight(), 5);
+  EXPECT_EQ(Knots(copy), Rows({"14444", "23444", "30144", "01234", "12301"}));
+
+  // The whole design changes to colour 3; pasting the copy where it came from and merging
+  // brings back the triangle only.
+  DesignImage* design = doc->Background();
+  design->SelectionDelete();
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) design->SetPixelIndex(x, y, 3);
+  design->RebuildColorCard();
+  std::string error;
+  DesignImage pasted;
+  ASSERT_TRUE(DeserializeDesignImage(SerializeDesignImage(copy), pasted, error)) << error;
+  // Scrolled so that the visible corner is the copied box's top-left knot.
+  PasteAsFloatingLayer(*doc, std::move(pasted), 1, 0, 1.0);
+  ASSERT_EQ(doc->Slot(1).offsetX, 1);
+  ASSERT_EQ(doc->Slot(1).offsetY, 0);
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  EXPECT_EQ(Knots(*doc->Background()),
+            Rows({"3133333", "3233333", "3301333", "3012333", "3123013"}));
+  ExpectExactCounts(*doc->Background());
+}
+
+TEST(ClipDataTest, DisabledKnotsAreMarkedAndTrueColourBlackIsKeptVisible) {
+  auto doc = DocWith(MakeDesign({"0120", "2104"}, {kRed, kWhite, kBlue}));
+  // Knot 4 uses an empty slot of the card.
+  const DesignImage indexed = MakeCopyImage(*doc);
+  EXPECT_EQ(Knots(indexed), Rows({"0120", "2103"}));
+
+  DesignImage picture = TrueColor(3, 2, 0);
+  picture.SetPixelColor(1, 0, kRed);
+  picture.SetPixelColor(2, 1, MakeColor(0, 0, 0));
+  picture.SelectionAddRect({0, 1, 1, 0});
+  auto trueDoc = DocWith(std::move(picture));
+  const DesignImage copy = MakeCopyImage(*trueDoc);
+  ASSERT_EQ(copy.GetWidth(), 2);
+  EXPECT_EQ(copy.GetPixelColor(0, 0), MakeColor(0, 0, 1));  // black, not marked
+  EXPECT_EQ(copy.GetPixelColor(1, 0), kRed);
+  EXPECT_EQ(copy.GetPixelColor(0, 1), MakeColor(0, 0, 1));
+}
+
+TEST(FloatingLayerTest, BlackAndMarkedPixelsOfThePictureAreTransparent) {
+  auto doc = DocWith(FourColours());
+  const auto rowsBefore = Knots(*doc->Background());
+  // A true-colour picture from another program: a black frame around two colours.
+  DesignImage picture = TrueColor(4, 3, 0);
+  picture.SetPixelColor(1, 1, MakeColor(250, 10, 10));  // nearest card colour: red, 0
+  picture.SetPixelColor(2, 1, MakeColor(0, 0, 1));      // near black but not black: blue, 2
+  PasteAsFloatingLayer(*doc, std::move(picture), 0, 0, 1.0);
+  MoveFloatingLayer(*doc, 1, 0);
+  EXPECT_TRUE(IsTransparentLayerPixel(*doc->Slot(1).image, 0, 0));
+  EXPECT_FALSE(IsTransparentLayerPixel(*doc->Slot(1).image, 1, 1));
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  auto expected = rowsBefore;
+  expected[1][2] = '0';
+  // (0, 0, 1) lies nearest to green (0, 200, 0): 40001 against 64516 for blue.
+  expected[1][3] = '3';
+  EXPECT_EQ(Knots(*doc->Background()), expected);
+
+  // An 8-bit layer: the entry with the reserved byte 105 is transparent even when not black;
+  // plain black is a colour.
+  DesignImage layer = MakeDesign({"012"}, {MakeColor(9, 9, 200, 0x69), 0, kWhite});
+  PasteAsFloatingLayer(*doc, std::move(layer), 0, 0, 1.0);
+  EXPECT_EQ(doc->Slot(1).offsetY, 3);
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  expected[0][1] = '3';  // black: 40000 from green against 65025 from red and blue
+  expected[0][2] = '1';
+  EXPECT_EQ(Knots(*doc->Background()), expected);
+  ExpectExactCounts(*doc->Background());
+}
+
+TEST(FloatingLayerTest, MergeIsOneUndoStepAndSkipsKnotsOffTheDesign) {
+  auto doc = DocWith(FourColours());
+  doc->RecordUndoSnapshot();
+  const DesignImage before = *doc->Background();
+  PasteAsFloatingLayer(*doc, TrueColor(3, 3, kWhite), 0, 0, 1.0);
+  MoveFloatingLayer(*doc, 4, 1);  // covers x 4..6, y 2..4 of a 6 x 4 design
+  EXPECT_FALSE(doc->CanUndo());
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  EXPECT_EQ(doc->undo.Level(), 2);
+  EXPECT_EQ(Knots(*doc->Background()), Rows({"012311", "123011", "230123", "301230"}));
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(Knots(*doc->Background()), Knots(before));
+  EXPECT_TRUE(SameImage(*doc->Background(), before));
+  EXPECT_EQ(doc->undo.Level(), 1);
+}
+
+TEST(FloatingLayerTest, MergeFollowsTickedColoursAndWritesNothingWithoutEligibleColours) {
+  auto doc = DocWith(FourColours());
+  doc->Slot(0).SetTicked(2, true);  // only blue may be used
+  PasteAsFloatingLayer(*doc, TrueColor(2, 1, kRed), 0, 0, 1.0);
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  EXPECT_EQ(Knots(*doc->Background())[0].substr(0, 2), "22");
+
+  DesignImage empty;
+  empty.Create(3, 2, 8);  // every palette entry an empty slot
+  empty.RebuildColorCard();
+  auto blank = DocWith(std::move(empty));
+  PasteAsFloatingLayer(*blank, TrueColor(3, 2, kRed), 0, 0, 1.0);
+  ASSERT_TRUE(MergeFloatingLayer(*blank));
+  EXPECT_EQ(Knots(*blank->Background()), Rows({"000", "000"}));
+  EXPECT_EQ(blank->undo.Level(), 1);
+}
+
+TEST(FloatingLayerTest, MergeIntoTrueColourDesignWritesTheColours) {
+  auto doc = DocWith(TrueColor(4, 2, kWhite));
+  DesignImage layer = MakeDesign({"01"}, {MakeColor(1, 2, 3, 0x69), MakeColor(4, 5, 6)});
+  PasteAsFloatingLayer(*doc, std::move(layer), 0, 0, 1.0);
+  ASSERT_TRUE(MergeFloatingLayer(*doc));
+  EXPECT_EQ(doc->Background()->GetPixelColor(0, 1), kWhite);
+  EXPECT_EQ(doc->Background()->GetPixelColor(1, 1), MakeColor(4, 5, 6));
+}
+
+TEST(ClipDataTest, BitmapRoundTripKeepsReservedBytes) {
+  DesignImage d = FourColours();
+  d.SetNumColors(6);
+  d.SetPaletteColor(4, {0, 0, 0, 0x69});
+  d.SetPaletteColor(5, {1, 2, 3, 0x42});
+  d.SetXDPM(2000);
+  d.RawRow(0)[5] = 5;
+  d.RebuildColorCard();
+  const std::vector<uint8_t> dib = ToDib(d);
+  ASSERT_EQ(dib.size(), 40u + 6 * 4 + 8 * 4);  // rows padded to 8 bytes
+  DesignImage back;
+  std::string error;
+  ASSERT_TRUE(FromDib(dib, back, error)) << error;
+  EXPECT_TRUE(SameImage(back, d));
+
+  DesignImage color = TrueColor(3, 2, MakeColor(10, 20, 30));
+  color.SetPixelColor(2, 1, MakeColor(1, 2, 3));
+  ASSERT_TRUE(FromDib(ToDib(color), back, error)) << error;
+  EXPECT_EQ(back.RawPixels(), color.RawPixels());
+  EXPECT_EQ(back.GetBpp(), 24);
+}
+
+std::vector<uint8_t> DibHeader(int w, int h, int bits, uint32_t compression, uint32_t colors) {
+  std::vector<uint8_t> b(40, 0);
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + i] = uint8_t(v >> (8 * i));
+  };
+  put(0, 40, 4);
+  put(4, uint32_t(w), 4);
+  put(8, uint32_t(h), 4);
+  put(12, 1, 2);
+  put(14, uint32_t(bits), 2);
+  put(16, compression, 4);
+  put(32, colors, 4);
+  return b;
+}
+
+TEST(ClipDataTest, BitmapsOfOtherDepthsAndTopDownRows) {
+  // 1 bit, two rows top-down: the first stored row is the top one.
+  std::vector<uint8_t> mono = DibHeader(3, -2, 1, 0, 2);
+  for (uint8_t v : {0, 0, 0, 0, 255, 255, 255, 0x69}) mono.push_back(v);
+  for (uint8_t v : {0xA0, 0, 0, 0, 0x40, 0, 0, 0}) mono.push_back(v);
+  DesignImage image;
+  std::string error;
+  ASSERT_TRUE(FromDib(mono, image, error)) << error;
+  EXPECT_EQ(Knots(image), Rows({"101", "010"}));
+  EXPECT_EQ(image.GetPaletteColor(1).reserved, 0x69);
+
+  // 32 bits with the fourth byte dropped.
+  std::vector<uint8_t> wide = DibHeader(2, 1, 32, 0, 0);
+  for (uint8_t v : {30, 20, 10, 0x69, 3, 2, 1, 0}) wide.push_back(v);
+  ASSERT_TRUE(FromDib(wide, image, error)) << error;
+  EXPECT_EQ(image.GetBpp(), 24);
+  EXPECT_EQ(image.GetPixelColor(0, 0), MakeColor(10, 20, 30));
+  EXPECT_EQ(image.GetPixelColor(1, 0), MakeColor(1, 2, 3));
+
+  // 16 bits, 5-6-5 bit fields after the header.
+  std::vector<uint8_t> half = DibHeader(1, 1, 16, 3, 0);
+  for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
+    for (int i = 0; i < 4; ++i) half.push_back(uint8_t(mask >> (8 * i)));
+  for (uint8_t v : {0x1F, 0xF8, 0, 0}) half.push_back(v);  // red 31, green 0, blue 31
+  ASSERT_TRUE(FromDib(half, image, error)) << error;
+  EXPECT_EQ(image.GetPixelColor(0, 0), MakeColor(255, 0, 255));
+}
+
+TEST(ClipDataTest, DamagedBitmapsAreRefused) {
+  const std::vector<uint8_t> good = ToDib(FourColours());
+  DesignImage image;
+  std::string error;
+  for (size_t n = 0; n < good.size(); ++n)
+    ASSERT_FALSE(FromDib(std::span(good.data(), n), image, error)) << n;
+  auto patched = [&](size_t at, uint32_t v) {
+    std::vector<uint8_t> b = good;
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    return b;
+  };
+  EXPECT_FALSE(FromDib(patched(0, 12), image, error));          // an old core header
+  EXPECT_FALSE(FromDib(patched(4, 0), image, error));           // width
+  EXPECT_FALSE(FromDib(patched(8, 0x80000000), image, error));  // height
+  EXPECT_FALSE(FromDib(patched(4, 0x7FFFFFFF), image, error));  // rows the data cannot hold
+  EXPECT_FALSE(FromDib(patched(16, 1), image, error));          // run-length compression
+  EXPECT_FALSE(FromDib(patched(32, 257), image, error));        // colour count
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace nilgo
