@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Qalmarz");
   QApplication::setApplicationName("Nilgo");
+  QApplication::setApplicationDisplayName(QString::fromUtf8(nilgo::kMainTitle));
   QApplication::setLayoutDirection(Qt::RightToLeft);
   QFont font("Noto Sans Arabic");
   font.setPointSize(10);

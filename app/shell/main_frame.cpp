@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -10,9 +9,11 @@
 #include <QStatusBar>
 
 #include "canvas/demo_view.h"
-#include "imaging/codecs/codec_registry.h"
 #include "imaging/codecs/image_types.h"
+#include "io/design_files.h"
 #include "model/demo_doc.h"
+#include "settings/folders.h"
+#include "shell/message_prompt.h"
 
 namespace nilgo {
 
@@ -37,35 +38,30 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::OnOpen() {
-  const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("باز کردن فایل"));
+  QStringList filters;
+  for (const FileFilterRow& row : FilterRows(false))
+    filters << QStringLiteral("%1 (%2)")
+                   .arg(QString::fromUtf8(row.label), QString::fromUtf8(row.pattern).replace(';', ' '));
+  const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("باز کردن فایل"),
+                                                    QString(), filters.join(";;"));
   if (!path.isEmpty()) OpenDesign(path);
 }
 
 bool CMainFrame::OpenDesign(const QString& path) {
-  const std::string file = path.toStdString();
-  const int type = TypeFromExtension(ExtensionOf(file));
-  if (type == kTypeNone) return false;
-  std::vector<DesignImage> frames;
-  std::string error;
-  if (!LoadImageFile(file, type, frames, error) || frames.empty()) {
-    QMessageBox::warning(this, QString::fromUtf8(kMainTitle), QString::fromStdString(error));
-    return false;
+  MessagePrompt prompt(this);
+  OpenContext context;
+  context.prompt = &prompt;
+  context.dataFolder = DataFolder();
+  OpenResult result = OpenDesignFile(path.toStdString(), context);
+  if (!result.ok) return false;
+  for (auto& doc : result.docs) {
+    auto* view = new CDemoView(doc.get());
+    QMdiSubWindow* sub = mdi_->addSubWindow(view);
+    sub->setWindowTitle(QString::fromStdString(doc->title));
+    sub->showMaximized();
+    docs_.push_back(std::move(doc));
   }
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->path = file;
-  doc->title = QFileInfo(path).fileName().toStdString();
-  doc->SetBackground(std::make_unique<DesignImage>(std::move(frames.front())));
-  auto* view = new CDemoView(doc.get());
-  QMdiSubWindow* sub = mdi_->addSubWindow(view);
-  sub->setWindowTitle(QString::fromStdString(doc->title));
-  sub->resize(800, 600);
-  sub->show();
-  const DesignImage* image = doc->Background();
-  statusBar()->showMessage(QStringLiteral("(%1x%2x%3)")
-                               .arg(image->GetWidth())
-                               .arg(image->GetHeight())
-                               .arg(image->GetBpp()));
-  docs_.push_back(std::move(doc));
+  statusBar()->showMessage(QString::fromStdString(result.statusText));
   return true;
 }
 

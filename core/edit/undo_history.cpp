@@ -70,7 +70,9 @@ bool UndoHistory::Expand(int slot, const DesignImage& neighbour) {
     if (!DeserializeDesignImage(s.serial, *image, error)) return false;
   } else {
     ImageShell shell;
-    if (!ParseImageShell(s.shell, shell, error)) return false;
+    if (!ParseImageShell(s.shell, shell, error) || shell.width != neighbour.GetWidth() ||
+        shell.height != neighbour.GetHeight() || shell.bpp != neighbour.GetBpp())
+      return false;
     *image = neighbour;
     if (!ApplyPlaneDelta(s.pixels, std::span<uint8_t>(image->RawRow(0), shell.PlaneBytes()),
                          image->Stride()))

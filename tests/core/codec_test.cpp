@@ -603,6 +603,22 @@ TEST(CodecDamaged, EveryPrefixOfAWrittenFileIsSafe) {
   }
 }
 
+TEST(CodecDamaged, RandomlyDamagedFilesFailCleanly) {
+  // A fixed seed keeps the cases the same on every run.
+  std::mt19937 random(20240601);
+  for (int type : {kTypeBmp, kTypePng, kTypeJpeg, kTypeTiff, kTypeGif}) {
+    const Bytes whole = Encoded(type == kTypeJpeg ? MakePicture24() : MakeDesign8(), type);
+    for (int round = 0; round < 300; ++round) {
+      Bytes damaged = whole;
+      const int flips = 1 + int(random() % 8);
+      for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = uint8_t(random());
+      std::vector<DesignImage> frames;
+      std::string error;
+      if (!DecodeImage(damaged, type, frames, error)) EXPECT_FALSE(error.empty()) << type;
+    }
+  }
+}
+
 TEST(CodecDamaged, TypesWithoutACodecSayWhy) {
   for (int type : {kTypeWmf, kTypeMng, kTypeCarpetFile, kTypeTextDesign, kTypeNone}) {
     std::vector<DesignImage> frames;

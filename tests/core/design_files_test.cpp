@@ -335,3 +335,47 @@ TEST(AutosaveTest, NamesAndRecovery) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+const std::string kThreeFrames = std::string(NILGO_TEST_DATA) + "/three_frames.gif";
+
+TEST(DesignFilesTest, FramesQuestionOpensEachFrameAsADesign) {
+  testing::FakePrompt prompt;
+  prompt.answers = {true};
+  OpenContext context;
+  context.prompt = &prompt;
+  OpenResult opened = OpenDesignFile(kThreeFrames, context);
+  ASSERT_TRUE(opened.ok);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0], "File with 3 images. Read all?");
+  ASSERT_EQ(opened.docs.size(), 3u);
+  EXPECT_EQ(opened.docs[0]->title, "three_frames.gif");
+  EXPECT_EQ(opened.docs[1]->title, "three_frames.gif (2)");
+  EXPECT_EQ(opened.docs[2]->title, "three_frames.gif (3)");
+  EXPECT_TRUE(opened.docs[2]->path.empty());
+  const DesignImage& last = *opened.docs[2]->Background();
+  EXPECT_EQ(last.GetPixelColor(0, 0) & 0xFFFFFF, MakeColor(0, 255, 0));
+  EXPECT_EQ(last.colorCard[last.GetPixelIndex(0, 0)].knotCount, 24);  // the card was rebuilt
+}
+
+TEST(DesignFilesTest, CancelOnAGifKeepsFramesForPlaying) {
+  testing::FakePrompt prompt;
+  prompt.answers = {false, true};
+  OpenContext context;
+  context.prompt = &prompt;
+  OpenResult opened = OpenDesignFile(kThreeFrames, context);
+  ASSERT_TRUE(opened.ok);
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1], "Play animation?");
+  EXPECT_TRUE(opened.playAnimation);
+  EXPECT_EQ(opened.animationFrames.size(), 3u);
+  ASSERT_EQ(opened.docs.size(), 1u);
+  // Positioned on the last frame.
+  EXPECT_EQ(opened.docs[0]->Background()->GetPixelColor(0, 0) & 0xFFFFFF, MakeColor(0, 255, 0));
+  EXPECT_EQ(opened.docs[0]->Background()->colorCard[opened.docs[0]->Background()->GetPixelIndex(0, 0)].knotCount, 24);
+}
+
+}  // namespace
+}  // namespace nilgo

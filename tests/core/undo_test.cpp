@@ -145,6 +145,28 @@ TEST(UndoHistoryTest, SixtyFifthSnapshotDropsTheOldestAndSixtyFourStepsGoBack) {
   EXPECT_TRUE(SameImage(design, last));
 }
 
+// Only the states next to the level are kept whole; the others take a fraction of a raster.
+TEST(UndoHistoryTest, StatesAwayFromTheLevelAreKeptSmall) {
+  DesignImage design;
+  design.Create(600, 400, 8);
+  for (int i = 0; i < 8; ++i) design.SetPaletteColorValue(i, MakeColor(uint8_t(30 * i), 50, 90));
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) design.RawRow(y)[x] = uint8_t((x / 7 + y / 5) % 8);
+  design.RebuildColorCard();
+  const size_t raster = design.RawPixels().size();
+  const size_t small = 63 * 4096;  // the compact states together
+  UndoHistory history;
+  for (int step = 0; step < 64; ++step) {
+    history.Record(design);
+    for (int k = 0; k < 20; ++k) design.SetPixelIndex((step * 37 + k) % 600, step * 3, 2);
+  }
+  EXPECT_LT(history.MemoryBytes(), raster + small);
+  for (int k = 0; k < 32; ++k) ASSERT_TRUE(history.Undo(design));
+  EXPECT_LT(history.MemoryBytes(), 2 * raster + small);
+  history.Record(design);
+  EXPECT_LT(history.MemoryBytes(), raster + small);
+}
+
 TEST(UndoHistoryTest, NewEditAfterUndoForgetsRedo) {
   DesignImage design = RichDesign();
   UndoHistory history;
@@ -302,7 +324,9 @@ TEST(UndoSerialTest, DamagedDataIsRefused) {
     std::vector<uint8_t> b = good;
     b[rng() % b.size()] ^= uint8_t(1 + rng() % 255);
     DesignImage out;
-    if (DeserializeDesignImage(b, out, error)) EXPECT_TRUE(out.IsValid());
+    if (DeserializeDesignImage(b, out, error)) {
+      EXPECT_TRUE(out.IsValid());
+    }
   }
 }
 

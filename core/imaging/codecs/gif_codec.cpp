@@ -20,9 +20,10 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 // file could fill is refused before the canvas is allocated.
 constexpr uint64_t kMaxPixelsPerByte = 4096;
 constexpr uint64_t kScreenAllowance = uint64_t(1) << 24;
-// Every frame is a full canvas, so the frames together are capped too.
+// Every frame is a full canvas, so the frames together are capped too; each frame also carries
+// its own colour card (some 64 KB), which bounds the frame count even for tiny frames.
 constexpr uint64_t kMaxTotalPixels = uint64_t(1) << 30;
-constexpr int kMaxFrameCount = 4096;
+constexpr int kMaxFrameCount = 1024;
 
 struct GifInput {
   std::span<const uint8_t> bytes;

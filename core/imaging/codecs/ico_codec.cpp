@@ -79,7 +79,8 @@ bool ReadDib(std::span<const uint8_t> data, DesignImage& image, std::string& err
     error = "ICO: unsupported bit depth";
     return false;
   }
-  // The height counts the colour bits and the mask together.
+  // The height counts the colour bits and the mask together. Icons are at most 256 pixels a
+  // side; some room is left for odd writers, none for sizes that only a damaged file claims.
   const int32_t height = doubledHeight / 2;
   if (width <= 0 || height <= 0 || width > kMaxIconSide * 4 || height > kMaxIconSide * 4) {
     error = "ICO: invalid image size";

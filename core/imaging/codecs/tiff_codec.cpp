@@ -19,9 +19,10 @@ namespace nilgo {
 namespace {
 
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-// Sum over all frames, so a file of many directories cannot exhaust memory either.
+// Sum over all frames, so a file of many directories cannot exhaust memory either; each frame
+// also carries its own colour card (some 64 KB), which bounds the count of tiny frames.
 constexpr uint64_t kMaxTotalPixels = uint64_t(1) << 30;
-constexpr int kMaxFrames = 4096;
+constexpr int kMaxFrames = 1024;
 // No TIFF compression (fax codes on bilevel rows come closest) turns one byte into more
 // pixels than this, so a raster larger than the data could fill is refused before allocation.
 constexpr uint64_t kMaxPixelsPerByte = 32768;

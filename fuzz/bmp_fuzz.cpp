@@ -1,0 +1,15 @@
+// Arbitrary bytes as a BMP file: the reader may refuse them with a reason, never crash.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/codecs/codec_registry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<nilgo::DesignImage> frames;
+  std::string error;
+  if (!nilgo::BmpCodec().Read(std::span<const uint8_t>(data, size), frames, error) && error.empty())
+    __builtin_trap();
+  return 0;
+}
