@@ -69,9 +69,18 @@ DesignImage MakeCopyImage(const CDemoDoc& doc) {
     return selected && !design->SelectionIsInside(box.left + x, box.bottom + y);
   };
   if (copy.IsIndexed()) {
-    // The first palette entry after the card; by the card's invariant it is an empty slot
-    // already, and it is made one again so the mark reads transparent wherever it lands.
-    const int t = std::min(design->EnabledColorCount(), 255);
+    // The first palette entry after the card, an empty slot when the card's colours are packed
+    // at its start; it is made one again so the mark reads transparent wherever it lands. A
+    // card with a gap (a colour removed in the middle) would put a real colour there, whose
+    // knots would then vanish on paste, so the lowest empty slot is taken instead.
+    int t = std::min(design->EnabledColorCount(), 255);
+    if (design->colorCard[t].IsEnable()) {
+      for (int i = 0; i < kPaletteSize; ++i)
+        if (!design->colorCard[i].IsEnable()) {
+          t = i;
+          break;
+        }
+    }
     copy.SetNumColors(std::max(copy.GetNumColors(), t + 1));
     copy.SetPaletteColorValue(t, kDisabledColor);
     for (int y = 0; y < copy.GetHeight(); ++y) {
@@ -100,8 +109,8 @@ std::vector<uint8_t> ToDib(const DesignImage& image) {
   if (!image.IsValid()) return {};
   const int w = image.GetWidth(), h = image.GetHeight(), bpp = image.GetBpp();
   const size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
-  const int colors = image.IsIndexed() ? (image.GetNumColors() > 0 ? image.GetNumColors() : 256)
-                                       : 0;
+  const int colors =
+      image.IsIndexed() ? (image.GetNumColors() > 0 ? image.GetNumColors() : 256) : 0;
   const size_t paletteBytes = size_t(colors) * 4;
   std::vector<uint8_t> out(kInfoHeaderBytes + paletteBytes + stride * h, 0);
   uint8_t* p = out.data();

@@ -83,7 +83,8 @@ void WriteLayer(CDemoDoc& doc, const DesignImage& layer, int offsetX, int offset
     for (int i = 0; i < kPaletteSize; ++i)
       byIndex[i] = map.Map(ColorFromQuad(layer.RawPalette()[i]));
   // Only the part of the layer that lies on the design.
-  const int x0 = std::max(0, -offsetX), x1 = std::min(layer.GetWidth(), design.GetWidth() - offsetX);
+  const int x0 = std::max(0, -offsetX),
+            x1 = std::min(layer.GetWidth(), design.GetWidth() - offsetX);
   const int y0 = std::max(0, -offsetY),
             y1 = std::min(layer.GetHeight(), design.GetHeight() - offsetY);
   for (int y = y0; y < y1; ++y) {

@@ -145,8 +145,8 @@ bool DecompressFrame(std::span<const uint8_t> frame, std::span<uint8_t> out) {
   if (frame.empty()) return false;
   if (ZSTD_getFrameContentSize(frame.data(), frame.size()) != uint64_t(out.size())) return false;
   if (ZSTD_findFrameCompressedSize(frame.data(), frame.size()) != frame.size()) return false;
-  const size_t n = ZSTD_decompressDCtx(Contexts().decompress, out.data(), out.size(),
-                                       frame.data(), frame.size());
+  const size_t n = ZSTD_decompressDCtx(Contexts().decompress, out.data(), out.size(), frame.data(),
+                                       frame.size());
   return !ZSTD_isError(n) && n == out.size();
 }
 

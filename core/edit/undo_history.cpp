@@ -11,8 +11,7 @@ namespace nilgo {
 namespace {
 
 bool SameShape(const DesignImage& a, const DesignImage& b) {
-  return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
-         a.GetBpp() == b.GetBpp();
+  return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetBpp() == b.GetBpp();
 }
 
 }  // namespace
@@ -24,8 +23,9 @@ UndoHistory& UndoHistory::operator=(UndoHistory&&) noexcept = default;
 
 size_t UndoHistory::State::MemoryBytes() const {
   size_t bytes = serial.capacity() + shell.capacity() + pixels.MemoryBytes() + mask.MemoryBytes();
-  if (whole) bytes += sizeof(DesignImage) + whole->RawPixels().capacity() +
-                      whole->SelectionMask().capacity();
+  if (whole)
+    bytes +=
+        sizeof(DesignImage) + whole->RawPixels().capacity() + whole->SelectionMask().capacity();
   return bytes;
 }
 
@@ -53,8 +53,8 @@ void UndoHistory::Compact(int slot, const DesignImage& neighbour) {
     compact.shell = SerializeImageShell(image);
     compact.pixels = DiffPlane(image.RawPixels(), neighbour.RawPixels(), image.Stride());
     if (image.SelectionIsValid())
-      compact.mask = DiffPlane(image.SelectionMask(), neighbour.SelectionMask(),
-                               size_t(image.GetWidth()));
+      compact.mask =
+          DiffPlane(image.SelectionMask(), neighbour.SelectionMask(), size_t(image.GetWidth()));
   } else {
     compact.serial = SerializeDesignImage(image);
   }

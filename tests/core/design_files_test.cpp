@@ -379,3 +379,47 @@ TEST(DesignFilesTest, CancelOnAGifKeepsFramesForPlaying) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+TEST(DesignFilesTest, SaveAsAndSaveACopy) {
+  testing::TempDir dir;
+  testing::FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  doc->title = "طرح جدید:1";
+  doc->SetModifiedFlag(true);
+  doc->autosaveName = "rug_autosave7.bmp";
+  std::ofstream(dir.File("rug_autosave7.bmp")) << "x";
+  doc->Background()->SelectionAddRect({0, 0, 1, 0});
+
+  std::string proposed;
+  SaveRequest request;
+  request.autoRecoverFolder = dir.Folder();
+  request.askName = [&](const std::string& p) -> std::optional<std::string> {
+    proposed = p;
+    return std::nullopt;  // the user cancels
+  };
+  EXPECT_FALSE(SaveWithPrompt(*doc, request, settings, prompt));
+  EXPECT_EQ(proposed, "طرح جدید");  // the title, cut before ":"
+  EXPECT_TRUE(doc->IsModified());
+
+  request.askName = [&](const std::string&) { return std::optional<std::string>(dir.File("copy.bmp")); };
+  request.replace = false;  // save a copy: name and modified state stay
+  ASSERT_TRUE(SaveWithPrompt(*doc, request, settings, prompt));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(doc->path.empty());
+  EXPECT_FALSE(doc->Background()->SelectionIsValid());  // a chosen name drops the selection
+  EXPECT_FALSE(std::filesystem::exists(dir.File("rug_autosave7.bmp")));
+
+  request.replace = true;
+  request.path = dir.File("final.bmp");
+  ASSERT_TRUE(SaveWithPrompt(*doc, request, settings, prompt));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->path, dir.File("final.bmp"));
+  EXPECT_EQ(doc->title, "final.bmp");
+}
+
+}  // namespace
+}  // namespace nilgo

@@ -1,7 +1,8 @@
+#include "edit/floating_layer.h"
+
 #include <gtest/gtest.h>
 
 #include "edit/clip_data.h"
-#include "edit/floating_layer.h"
 #include "edit/image_serial.h"
 #include "model/demo_doc.h"
 #include "same_image.h"
@@ -49,9 +50,9 @@ struct PastePlace {
 
 TEST(FloatingLayerTest, PastePositionFollowsScrollAndZoom) {
   const PastePlace cases[] = {
-      {0, 0, 1.0, 0, 74},     // top-left corner: the picture's top row on the design's top row
-      {35, 47, 2.0, 17, 51},  // 35 / 2 and 47 / 2 are truncated
-      {35, 47, 0.5, 70, -20}, // zoomed out: the picture may hang below the design
+      {0, 0, 1.0, 0, 74},      // top-left corner: the picture's top row on the design's top row
+      {35, 47, 2.0, 17, 51},   // 35 / 2 and 47 / 2 are truncated
+      {35, 47, 0.5, 70, -20},  // zoomed out: the picture may hang below the design
       {7, 9, 3.0, 2, 71},
   };
   for (const PastePlace& c : cases) {
@@ -138,6 +139,21 @@ TEST(ClipDataTest, KnotsOutsideASelectionComeBackTransparent) {
   EXPECT_EQ(Knots(*doc->Background()),
             Rows({"3133333", "3233333", "3301333", "3012333", "3123013"}));
   ExpectExactCounts(*doc->Background());
+}
+
+TEST(ClipDataTest, ACardWithAGapMarksTransparencyInAnEmptySlot) {
+  // Colour 1 was removed from the card: three colours remain (0, 2, 3), so the entry after the
+  // card by count, 3, is a real colour and must not become the transparency mark.
+  auto doc = DocWith(MakeDesign({"0230", "3200"}, {kRed, kDisabledColor, kBlue, kGreen}));
+  doc->Background()->SelectionAddRect({0, 1, 1, 1});  // the two left knots of the top row
+  doc->Background()->RebuildColorCard();
+  const DesignImage copy = MakeCopyImage(*doc);
+  EXPECT_EQ(Knots(copy), Rows({"02"}));
+  doc->Background()->SelectionAddRect({0, 1, 3, 0});
+  const DesignImage whole = MakeCopyImage(*doc);
+  EXPECT_EQ(Knots(whole), Rows({"0230", "3200"}));  // colour 3 stays colour 3
+  EXPECT_EQ(whole.GetPaletteColorValue(1), kDisabledColor);
+  EXPECT_EQ(whole.GetPaletteColorValue(3) & 0xFFFFFF, kGreen);  // still a colour when pasted
 }
 
 TEST(ClipDataTest, DisabledKnotsAreMarkedAndTrueColourBlackIsKeptVisible) {

@@ -23,8 +23,8 @@ inline ::testing::AssertionResult SameImage(const DesignImage& a, const DesignIm
   for (int i = 0; i < kPaletteSize; ++i) {
     const CColor &p = a.colorCard[i], &q = b.colorCard[i];
     if (p.GetCOLORREF() != q.GetCOLORREF() || p.knotCount != q.knotCount ||
-        p.topRowColumn != q.topRowColumn || p.H != q.H || p.S != q.S || p.L != q.L ||
-        p.C != q.C || p.M != q.M || p.Y != q.Y || p.K != q.K)
+        p.topRowColumn != q.topRowColumn || p.H != q.H || p.S != q.S || p.L != q.L || p.C != q.C ||
+        p.M != q.M || p.Y != q.Y || p.K != q.K)
       return ::testing::AssertionFailure() << "colour card entry " << i << " differs";
   }
   return ::testing::AssertionSuccess();

@@ -305,18 +305,18 @@ TEST(UndoSerialTest, DamagedDataIsRefused) {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(value >> (8 * i));
     return b;
   };
-  EXPECT_TRUE(refused(patched(0, 0x12345678)));    // magic
-  EXPECT_TRUE(refused(patched(4, 2)));             // version
-  EXPECT_TRUE(refused(patched(8, 0)));             // width
-  EXPECT_TRUE(refused(patched(8, 8)));             // width that the knot frame does not hold
-  EXPECT_TRUE(refused(patched(12, 0x7FFFFFFF)));   // a huge height is refused unallocated
-  EXPECT_TRUE(refused(patched(16, 16)));           // depth
-  EXPECT_TRUE(refused(patched(20, 257)));          // colour count
-  EXPECT_TRUE(refused(patched(28, 0)));            // density
-  EXPECT_TRUE(refused(patched(36, 2)));            // selection flag
-  EXPECT_TRUE(refused(patched(36, 0)));            // mask frame without a selection
-  EXPECT_TRUE(refused(patched(48, 7)));            // selection box past the right edge
-  EXPECT_TRUE(refused(patched(56, 5)));            // section sizes
+  EXPECT_TRUE(refused(patched(0, 0x12345678)));   // magic
+  EXPECT_TRUE(refused(patched(4, 2)));            // version
+  EXPECT_TRUE(refused(patched(8, 0)));            // width
+  EXPECT_TRUE(refused(patched(8, 8)));            // width that the knot frame does not hold
+  EXPECT_TRUE(refused(patched(12, 0x7FFFFFFF)));  // a huge height is refused unallocated
+  EXPECT_TRUE(refused(patched(16, 16)));          // depth
+  EXPECT_TRUE(refused(patched(20, 257)));         // colour count
+  EXPECT_TRUE(refused(patched(28, 0)));           // density
+  EXPECT_TRUE(refused(patched(36, 2)));           // selection flag
+  EXPECT_TRUE(refused(patched(36, 0)));           // mask frame without a selection
+  EXPECT_TRUE(refused(patched(48, 7)));           // selection box past the right edge
+  EXPECT_TRUE(refused(patched(56, 5)));           // section sizes
   EXPECT_TRUE(refused(patched(64, 0xFFFFFFFF)));
   // Flipped bytes anywhere must be refused or read back as some valid image, never crash.
   std::mt19937 rng(7);
@@ -337,7 +337,8 @@ TEST(UndoDocumentTest, MenuTextCountsTheSteps) {
   doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
   EXPECT_EQ(doc.UndoMenuText(), "\xE2\x80\xAB\xD8\xA8\xD8\xB1\xDA\xAF\xD8\xB4\xD8\xAA (0)\tCtrl+Z");
   for (int i = 0; i < 12; ++i) doc.RecordUndoSnapshot();
-  EXPECT_EQ(doc.UndoMenuText(), "\xE2\x80\xAB\xD8\xA8\xD8\xB1\xDA\xAF\xD8\xB4\xD8\xAA (12)\tCtrl+Z");
+  EXPECT_EQ(doc.UndoMenuText(),
+            "\xE2\x80\xAB\xD8\xA8\xD8\xB1\xDA\xAF\xD8\xB4\xD8\xAA (12)\tCtrl+Z");
 }
 
 TEST(UndoDocumentTest, AvailabilityFollowsLayerAndLevel) {
@@ -379,7 +380,8 @@ TEST(UndoDocumentTest, UndoRebuildsTheCardAndRedrawsAsForANewSize) {
   ASSERT_TRUE(doc.Undo());
   EXPECT_TRUE(SameImage(*doc.Background(), before));
   const auto counts = doc.Background()->CountKnotsSlow();
-  for (int i = 0; i < kPaletteSize; ++i) ASSERT_EQ(doc.Background()->colorCard[i].knotCount, counts[i]);
+  for (int i = 0; i < kPaletteSize; ++i)
+    ASSERT_EQ(doc.Background()->colorCard[i].knotCount, counts[i]);
   ASSERT_FALSE(views.hints.empty());
   EXPECT_EQ(views.hints.back(), kHintSizeOrZoom);
   ASSERT_TRUE(doc.Redo());
