@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -530,7 +531,8 @@ void DesignImage::RebuildColorCard(const ProgressFn& progress) {
     return;
   }
   // Four interleaved histograms keep the counting loop free of store-to-load stalls when
-  // neighbouring knots share a colour, which in a carpet they mostly do.
+  // neighbouring knots share a colour, which in a carpet they mostly do. The counts fit 32
+  // bits: a raster holds at most 2^31 knots.
   std::array<std::array<uint32_t, kPaletteSize>, 4> counts{};
   int lastPercent = -1;
   auto report = [&](int y, int rows) {
@@ -548,11 +550,22 @@ void DesignImage::RebuildColorCard(const ProgressFn& progress) {
     for (int y = 0; y < height_; ++y) {
       const uint8_t* p = RawRow(y);
       int x = 0;
-      for (; x + 4 <= width_; x += 4) {
+      // Carpets are made of runs: eight equal knots are counted in one step.
+      for (; x + 8 <= width_; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + x, 8);
+        if (word == p[x] * 0x0101010101010101ull) {
+          counts[0][p[x]] += 8;
+          continue;
+        }
         ++counts[0][p[x]];
         ++counts[1][p[x + 1]];
         ++counts[2][p[x + 2]];
         ++counts[3][p[x + 3]];
+        ++counts[0][p[x + 4]];
+        ++counts[1][p[x + 5]];
+        ++counts[2][p[x + 6]];
+        ++counts[3][p[x + 7]];
       }
       for (; x < width_; ++x) ++counts[0][p[x]];
       report(y, height_);

@@ -138,7 +138,6 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   doc->autosaveName = MakeAutosaveName(path, random);
   // The carpet file names its carpet; that name stands unless the companion gives another.
   ReadCompanion(*doc, path, type == kTypeCarpetFile ? latinName : std::string());
-  doc->RebuildColorCard();
   if (type == kTypeTextDesign) {
     ColourTextDesign(*doc, path, context);
     doc->SetModifiedFlag(true);

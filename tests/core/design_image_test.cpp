@@ -240,3 +240,30 @@ TEST(DesignImageTest, IncreaseBppKeepsColours) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// The recount takes shortcuts over runs of equal knots; it must agree with a knot-by-knot
+// count on rows of every length, with runs that start anywhere and with a selection.
+TEST(DesignImageTest, RebuildCountsEqualKnotByKnotCount) {
+  for (int width : {1, 7, 8, 9, 37, 64}) {
+    DesignImage image;
+    image.Create(width, 23, 8);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < width; ++x) {
+        seed = seed * 1103515245 + 12345;
+        image.RawRow(y)[x] = (seed >> 16) % 5 == 0 ? uint8_t(seed >> 24) : uint8_t(y / 3 + x / 11);
+      }
+    for (bool selected : {false, true}) {
+      if (selected) image.SelectionAddRect({0, 20, width / 2, 3});
+      image.RebuildColorCard();
+      const auto slow = image.CountKnotsSlow();
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(image.colorCard[i].knotCount, slow[i]) << width << " " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nilgo
