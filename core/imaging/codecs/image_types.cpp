@@ -90,14 +90,6 @@ const std::vector<FileFilterRow>& AllFilterRows() {
   return rows;
 }
 
-std::vector<FileFilterRow> FilterRows(bool forSave) {
-  std::vector<FileFilterRow> rows;
-  for (const FileFilterRow& row : AllFilterRows()) {
-    if (forSave ? row.save : row.open) rows.push_back(row);
-  }
-  return rows;
-}
-
 namespace {
 const FileFilterRow* RowOfType(int type) {
   if (type == kAllSupportedFilesType) return nullptr;
@@ -107,6 +99,14 @@ const FileFilterRow* RowOfType(int type) {
   return nullptr;
 }
 }  // namespace
+
+std::vector<FileFilterRow> FilterRows(bool forSave) {
+  std::vector<FileFilterRow> rows;
+  for (const FileFilterRow& row : AllFilterRows()) {
+    if (forSave ? row.save : row.open) rows.push_back(row);
+  }
+  return rows;
+}
 
 bool CanSaveType(int type) {
   const FileFilterRow* row = RowOfType(type);
