@@ -423,3 +423,32 @@ TEST(DesignFilesTest, SaveAsAndSaveACopy) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// Pictures are decoded straight from their files; a cut file must still say so.
+TEST(DesignFilesTest, TruncatedPicturesFromFilesAreRefused) {
+  testing::TempDir dir;
+  DesignImage picture;
+  picture.Create(40, 30, 24);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) picture.SetPixelColor(x, y, MakeColor(uint8_t(x * 6), uint8_t(y * 8), 90));
+  for (auto [name, type] : {std::pair{"p.png", kTypePng}, std::pair{"p.jpg", kTypeJpeg}}) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeImage(picture, type, WriteOptions{90}, bytes, error));
+    ASSERT_TRUE(WriteFileAtomically(dir.File(name), bytes, error));
+    std::vector<DesignImage> frames;
+    ASSERT_TRUE(LoadImageFile(dir.File(name), type, frames, error)) << error;
+    EXPECT_EQ(frames[0].GetWidth(), 40);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(WriteFileAtomically(dir.File(name), bytes, error));
+    EXPECT_FALSE(LoadImageFile(dir.File(name), type, frames, error)) << name;
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(frames.empty());
+  }
+}
+
+}  // namespace
+}  // namespace nilgo

@@ -4,6 +4,7 @@
 // tool and the tests share. Codecs read from and write to memory, so the readers can be fuzzed
 // and a save can be written completely before it replaces the old file.
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ class ImageCodec {
   // before it allocates or reads; on failure it returns false with a clear error text.
   virtual bool Read(std::span<const uint8_t> bytes, std::vector<DesignImage>& frames,
                     std::string& error) const = 0;
+  // Decodes straight from an open file of the given size. Formats whose library can pull the
+  // bytes as it goes (PNG, JPEG) override this, so a large photograph is never held twice,
+  // compressed and decoded; the others read the whole file and decode it from memory.
+  virtual bool ReadFile(std::FILE* file, uint64_t size, std::vector<DesignImage>& frames,
+                        std::string& error) const;
   virtual bool CanWrite() const { return true; }
   // Encodes one image (8-bit with its palette, or 24-bit).
   virtual bool Write(const DesignImage& image, const WriteOptions& options,

@@ -1,5 +1,9 @@
 #include "imaging/codecs/codec_registry.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include <array>
 
 #include "util/atomic_file.h"
@@ -57,16 +61,58 @@ bool DecodeImage(std::span<const uint8_t> bytes, int type, std::vector<DesignIma
   return true;
 }
 
+// Files beyond this are refused rather than read: no design or picture comes near it.
+constexpr uint64_t kMaxFileBytes = uint64_t(1) << 31;
+
+bool ImageCodec::ReadFile(std::FILE* file, uint64_t size, std::vector<DesignImage>& frames,
+                          std::string& error) const {
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    error = "The file could not be read";
+    return false;
+  }
+  return Read(bytes, frames, error);
+}
+
 bool LoadImageFile(const std::string& path, int type, std::vector<DesignImage>& frames,
                    std::string& error) {
   frames.clear();
-  if (CodecForType(type) == nullptr) {
+  const ImageCodec* codec = CodecForType(type);
+  if (codec == nullptr) {
     error = kUnsupportedFormatError;
     return false;
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
-  return DecodeImage(bytes, type, frames, error);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::vector<uint8_t> none;
+    return ReadFileBytes(path, none, error);  // says why: missing, a folder, ...
+  }
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) {
+    error = ec ? "The file could not be read" : "The file is too large";
+    return false;
+  }
+  if (size == 0) {
+    error = "The file is empty";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "The file could not be opened: " + path;
+    return false;
+  }
+  const bool ok = codec->ReadFile(file, size, frames, error);
+  std::fclose(file);
+  if (!ok) {
+    frames.clear();
+    if (error.empty()) error = "The file could not be read";
+    return false;
+  }
+  if (frames.empty()) {
+    error = "The file holds no image";
+    return false;
+  }
+  return true;
 }
 
 bool EncodeImage(const DesignImage& image, int type, const WriteOptions& options,

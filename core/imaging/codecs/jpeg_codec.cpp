@@ -63,11 +63,15 @@ void CmykRowToBgr(const uint8_t* cmyk, int width, bool inverted, uint8_t* out) {
   }
 }
 
+// Reads from memory, or from file when it is set.
 bool DecodeJpeg(jpeg_decompress_struct& cinfo, JpegErrorTrap& trap,
-                std::span<const uint8_t> bytes, DesignImage& image) {
+                std::span<const uint8_t> bytes, std::FILE* file, DesignImage& image) {
   if (setjmp(trap.jump)) return false;
   jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (file != nullptr)
+    jpeg_stdio_src(&cinfo, file);
+  else
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
     std::snprintf(trap.message, sizeof trap.message, "JPEG image is too large");
@@ -139,13 +143,30 @@ class JpegCodecImpl final : public ImageCodec {
       error = "Not a JPEG file";
       return false;
     }
+    return Decode(bytes, nullptr, frames, error);
+  }
+
+  bool ReadFile(std::FILE* file, uint64_t size, std::vector<DesignImage>& frames,
+                std::string& error) const override {
+    uint8_t signature[3];
+    if (size < 3 || std::fread(signature, 1, 3, file) != 3 || signature[0] != 0xFF ||
+        signature[1] != 0xD8 || std::fseek(file, 0, SEEK_SET) != 0) {
+      error = "Not a JPEG file";
+      return false;
+    }
+    return Decode({}, file, frames, error);
+  }
+
+ private:
+  static bool Decode(std::span<const uint8_t> bytes, std::FILE* file,
+                     std::vector<DesignImage>& frames, std::string& error) {
     jpeg_decompress_struct cinfo{};
     JpegErrorTrap trap{};
     cinfo.err = jpeg_std_error(&trap.manager);
     trap.manager.error_exit = OnJpegError;
     trap.manager.emit_message = OnJpegMessage;
     DesignImage image;
-    const bool ok = DecodeJpeg(cinfo, trap, bytes, image);
+    const bool ok = DecodeJpeg(cinfo, trap, bytes, file, image);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
       error = trap.message;
@@ -156,6 +177,7 @@ class JpegCodecImpl final : public ImageCodec {
     return true;
   }
 
+ public:
   // 8-bit images are written through their palette, as JPEG holds only true colour.
   bool Write(const DesignImage& image, const WriteOptions& options, std::vector<uint8_t>& out,
              std::string& error) const override {

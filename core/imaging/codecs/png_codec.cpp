@@ -23,6 +23,8 @@ constexpr uint64_t kMaxInflateRatio = 1040;
 struct PngJob {
   std::span<const uint8_t> input;
   size_t readPos = 0;
+  std::FILE* file = nullptr;  // read from here instead of input when set
+  uint64_t inputSize = 0;
   std::vector<uint8_t>* output = nullptr;
   char message[256] = "";
 };
@@ -37,6 +39,10 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReadFromMemory(png_structp png, png_bytep data, size_t length) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  if (job->file != nullptr) {
+    if (std::fread(data, 1, length, job->file) != length) png_error(png, "PNG file is truncated");
+    return;
+  }
   if (length > job->input.size() - job->readPos) png_error(png, "PNG file is truncated");
   std::memcpy(data, job->input.data() + job->readPos, length);
   job->readPos += length;
@@ -63,7 +69,7 @@ bool DecodePng(PngJob& job, png_structp png, png_infop info, DesignImage& image)
   const uint64_t channels = png_get_channels(png, info);
   const uint64_t rawRow = 1 + (uint64_t(width) * channels * uint64_t(depth) + 7) / 8;
   if (uint64_t(width) * height > kMaxPixels ||
-      rawRow * height > kMaxInflateRatio * job.input.size() + 65536) {
+      rawRow * height > kMaxInflateRatio * job.inputSize + 65536) {
     png_error(png, "PNG image is too large for its file");
   }
 
@@ -151,6 +157,26 @@ class PngCodecImpl final : public ImageCodec {
     }
     PngJob job;
     job.input = bytes;
+    job.inputSize = bytes.size();
+    return Decode(job, frames, error);
+  }
+
+  bool ReadFile(std::FILE* file, uint64_t size, std::vector<DesignImage>& frames,
+                std::string& error) const override {
+    uint8_t signature[8];
+    if (size < 8 || std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0 ||
+        std::fseek(file, 0, SEEK_SET) != 0) {
+      error = "Not a PNG file";
+      return false;
+    }
+    PngJob job;
+    job.file = file;
+    job.inputSize = size;
+    return Decode(job, frames, error);
+  }
+
+ private:
+  static bool Decode(PngJob& job, std::vector<DesignImage>& frames, std::string& error) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -171,6 +197,7 @@ class PngCodecImpl final : public ImageCodec {
     return true;
   }
 
+ public:
   bool Write(const DesignImage& image, const WriteOptions&, std::vector<uint8_t>& out,
              std::string& error) const override {
     if (image.GetBpp() != 8 && image.GetBpp() != 24) {
