@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/private_profile.h"
+#include "temp_dir.h"
 
 namespace nilgo {
 namespace {
@@ -19,18 +20,8 @@ using S = CarpetSettings;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nilgo-settings-" + std::to_string(std::random_device{}()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (dir_.Path() / name).string(); }
 
   static std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,7 +45,7 @@ class SettingsTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 // Settings a user has changed: numbers, colours, an empty text and Persian multi-line text.

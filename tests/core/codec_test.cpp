@@ -19,6 +19,7 @@
 #include "imaging/codecs/image_types.h"
 #include "test_images.h"
 #include "util/atomic_file.h"
+#include "temp_dir.h"
 
 namespace nilgo {
 namespace {
@@ -636,18 +637,7 @@ TEST(CodecDamaged, TypesWithoutACodecSayWhy) {
 
 class CodecFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nilgo-codec-" + std::to_string(std::random_device{}()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (dir_.Path() / name).string(); }
   static Bytes ReadAll(const std::string& path) {
     Bytes bytes;
     std::string error;
@@ -655,10 +645,10 @@ class CodecFiles : public ::testing::Test {
     return bytes;
   }
   size_t EntriesInFolder() const {
-    return size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return size_t(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()));
   }
 
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
@@ -774,11 +764,11 @@ TEST_F(CodecFiles, FailedSaveLeavesTheOldFileUntouched) {
 }
 
 TEST_F(CodecFiles, SaveOntoAFolderOrIntoAMissingFolderFails) {
-  fs::create_directory(dir_ / "sub.bmp");
+  fs::create_directory(dir_.Path() / "sub.bmp");
   std::string error;
   EXPECT_FALSE(SaveImageFile(PathOf("sub.bmp"), kTypeBmp, MakeDesign8(), {}, error));
   EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(fs::is_directory(dir_ / "sub.bmp"));
+  EXPECT_TRUE(fs::is_directory(dir_.Path() / "sub.bmp"));
   error.clear();
   EXPECT_FALSE(SaveImageFile(PathOf("missing/rug.bmp"), kTypeBmp, MakeDesign8(), {}, error));
   EXPECT_FALSE(error.empty());
@@ -790,7 +780,7 @@ TEST_F(CodecFiles, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   const std::string path = PathOf("rug.bmp");
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(path, Bytes{7}, error));
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(SaveImageFile(path, kTypeBmp, MakeDesign8(), {}, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadAll(path), Bytes{7});
@@ -801,7 +791,7 @@ TEST_F(CodecFiles, LoadingAMissingFileSaysSo) {
   std::string error;
   EXPECT_FALSE(LoadImageFile(PathOf("none.bmp"), kTypeBmp, frames, error));
   EXPECT_NE(error.find("File not found"), std::string::npos) << error;
-  EXPECT_FALSE(LoadImageFile(dir_.string(), kTypeBmp, frames, error));
+  EXPECT_FALSE(LoadImageFile(dir_.Path().string(), kTypeBmp, frames, error));
   EXPECT_FALSE(error.empty());
 }
 

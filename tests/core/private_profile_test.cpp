@@ -1,4 +1,5 @@
 #include "settings/private_profile.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,8 @@ const std::u16string kHeader = u"[StringTable]\0"s;
 // Each test gets its own folder under the system's temporary folder.
 class PrivateProfileFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("nilgo-profile-" + std::to_string(std::random_device{}()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return (dir_.Path() / name).string(); }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -69,7 +60,7 @@ class PrivateProfileFile : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 struct EncodingCase {
@@ -304,7 +295,7 @@ TEST_F(PrivateProfileFile, WriteFailuresAreSilent) {
 TEST_F(PrivateProfileFile, WritesLeaveNoTemporaryFiles) {
   CPrivateProfile profile(PathOf("only.ini"));
   for (int i = 0; i < 5; ++i) profile.WriteInt(u"S", u"k" + Utf16Of(i), i);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -15,8 +15,14 @@ class TempDir {
   }
   ~TempDir() {
     std::error_code ec;
+    // A test may have taken the write bit away to make a save fail.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string Folder() const { return path_.string() + "/"; }
 
