@@ -58,11 +58,13 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
   }
 }
 
-bool WriteCompanion(const CDemoDoc& doc, const std::string& companionPath, std::string& error) {
+bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
+                    std::vector<uint8_t>& bytes, std::string& error) {
   const DesignImage* image = doc.Background();
   if (!image) return false;
-  // Build the new companion beside the old one, starting from its current content so the
-  // sections of the weaving box and the coded-map entry survive, then swap it in.
+  // The INI primitives work on files, so the new companion is built in a scratch file beside
+  // the old one, starting from its current content so the sections of the weaving box and the
+  // coded-map entry survive.
   const std::string scratch = companionPath + ".new";
   std::error_code ec;
   std::filesystem::remove(scratch, ec);
@@ -83,13 +85,15 @@ bool WriteCompanion(const CDemoDoc& doc, const std::string& companionPath, std::
   }
   ini.WriteString(kSection, u"ColorNames", names);
   ini.WriteString(kSection, u"ColorMaterials", materials);
-  std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(scratch, bytes, error)) {
-    std::filesystem::remove(scratch, ec);
-    return false;
-  }
+  const bool read = ReadFileBytes(scratch, bytes, error);
   std::filesystem::remove(scratch, ec);
-  return WriteFileAtomically(companionPath, bytes, error);
+  return read;
+}
+
+bool WriteCompanion(const CDemoDoc& doc, const std::string& companionPath, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return BuildCompanion(doc, companionPath, bytes, error) &&
+         WriteFileAtomically(companionPath, bytes, error);
 }
 
 }  // namespace nilgo

@@ -177,12 +177,15 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
     prompt.Message(kErrorOnSave + error);
     return false;
   }
-  if (image->IsIndexed() && !toTrueColor &&
-      !WriteCompanion(doc, CompanionPath(path), error)) {
-    prompt.Message(kErrorOnSave + error);
-    return false;
-  }
-  if (!WriteFileAtomically(path, bytes, error)) {
+  // The design and its companion are both written beside the old ones before either takes
+  // their place, so a full disk or a failed write leaves the previous pair as it was.
+  const bool withCompanion = image->IsIndexed() && !toTrueColor;
+  std::vector<uint8_t> companion;
+  StagedFile stagedDesign, stagedCompanion;
+  if ((withCompanion && !BuildCompanion(doc, CompanionPath(path), companion, error)) ||
+      !stagedDesign.Stage(path, bytes, error) ||
+      (withCompanion && !stagedCompanion.Stage(CompanionPath(path), companion, error)) ||
+      !stagedDesign.Commit(error) || (withCompanion && !stagedCompanion.Commit(error))) {
     prompt.Message(kErrorOnSave + error);
     return false;
   }

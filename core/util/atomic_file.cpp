@@ -75,9 +75,15 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& pathText, std::span<const uint8_t> bytes,
-                         std::string& error) {
+StagedFile::~StagedFile() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool StagedFile::Stage(const std::string& pathText, std::span<const uint8_t> bytes,
+                       std::string& error) {
   namespace fs = std::filesystem;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
   if (pathText.empty()) {
     error = "Cannot write file: no file name";
     return false;
@@ -126,14 +132,33 @@ bool WriteFileAtomically(const std::string& pathText, std::span<const uint8_t> b
   if (exists) ::fchmod(fd.get(), existing.st_mode & 07777);
   if (::fsync(fd.get()) != 0) return fail("Cannot write file", errno);
   if (fd.Close() != 0) return fail("Cannot write file", errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int renameErr = errno;
-    ::unlink(temp.c_str());
-    error = "Cannot replace file " + pathText + ": " + ErrnoText(renameErr);
+  temp_ = temp.string();
+  target_ = target.string();
+  shownPath_ = pathText;
+  return true;
+}
+
+bool StagedFile::Commit(std::string& error) {
+  if (temp_.empty()) {
+    error = "Cannot replace file: nothing was written";
     return false;
   }
-  SyncFolder(folder);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int renameErr = errno;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    error = "Cannot replace file " + shownPath_ + ": " + ErrnoText(renameErr);
+    return false;
+  }
+  temp_.clear();
+  SyncFolder(std::filesystem::path(target_).parent_path());
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string& error) {
+  StagedFile file;
+  return file.Stage(path, bytes, error) && file.Commit(error);
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {

@@ -452,3 +452,53 @@ TEST(DesignFilesTest, TruncatedPicturesFromFilesAreRefused) {
 
 }  // namespace
 }  // namespace nilgo
+
+#include <signal.h>
+#include <sys/resource.h>
+
+namespace nilgo {
+namespace {
+
+// A disk that fills up half way through a save: the file-size limit makes every write past
+// 20 000 bytes fail, as a full disk would. The old design and its companion must survive
+// whole, and no temporary file may be left beside them.
+TEST(DesignFilesTest, SaveFailingPartWayKeepsThePreviousFiles) {
+  testing::TempDir dir;
+  testing::FakePrompt prompt;
+  CarpetSettings settings;
+  const std::string path = dir.File("rug.bmp");
+  auto small = SmallDesignDoc();
+  ASSERT_TRUE(SaveDesignFile(*small, path, settings, prompt));
+  const std::vector<uint8_t> oldDesign = Bytes(path), oldCompanion = Bytes(path + ".ini");
+
+  auto big = std::make_unique<CDemoDoc>();
+  auto image = std::make_unique<DesignImage>();
+  image->Create(300, 200, 8);  // 60 000 knots: far past the limit
+  image->SetPaletteColorValue(0, kRed);
+  big->SetBackground(std::move(image));
+
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 20000;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool saved_ok = SaveDesignFile(*big, path, settings, prompt);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(saved_ok);
+  ASSERT_FALSE(prompt.shown.empty());
+  EXPECT_EQ(prompt.shown.back().rfind("Error On Save file: ", 0), 0u);
+  EXPECT_EQ(Bytes(path), oldDesign);
+  EXPECT_EQ(Bytes(path + ".ini"), oldCompanion);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u);  // the design and its companion, nothing half-written beside them
+}
+
+}  // namespace
+}  // namespace nilgo
