@@ -135,6 +135,10 @@ class CDemoDoc {
   double zoom = 1.0;
   SelectionOutline selection;
   int currentColorIndex = -1;
+  // Colour-card view flags; they belong to the open document, never to its file.
+  bool tickMaskShown = false;
+  bool maskBlink = false;
+  bool autoScroll = false;
   bool modified = false;
   ColorMetric metric = ColorMetric::Components;
   UndoHistory undo;
