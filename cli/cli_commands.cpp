@@ -20,18 +20,6 @@ namespace nilgo::cli {
 
 namespace {
 
-// Messages of the core go to standard error; questions take the safe answer.
-class ErrorStreamPrompt : public Prompt {
- public:
-  explicit ErrorStreamPrompt(std::ostream& err) : err_(err) {}
-  void Message(const std::string& text) override { err_ << "nilgo-cli: " << text << "\n"; }
-  bool AskOkCancel(const std::string&) override { return false; }
-  bool AskYesNo(const std::string&) override { return false; }
-
- private:
-  std::ostream& err_;
-};
-
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::pair<int, int>> knots;
@@ -103,29 +91,6 @@ Options Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-CarpetSettings UserSettings() {
-  CarpetSettings settings;
-  settings.LoadSettings(SettingsFilePath());
-  return settings;
-}
-
-std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err) {
-  if (TypeFromPath(path) == kTypeNone) {
-    err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
-    return nullptr;
-  }
-  ErrorStreamPrompt prompt(err);
-  OpenContext context;
-  context.prompt = &prompt;
-  context.dataFolder = DataFolder();
-  OpenResult result = OpenDesignFile(path, context);
-  if (!result.ok || result.docs.empty()) {
-    err << "nilgo-cli: cannot open " << path << "\n";
-    return nullptr;
-  }
-  return std::move(result.docs.front());
-}
-
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -164,6 +129,29 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
 }
 
 }  // namespace
+
+CarpetSettings UserSettings() {
+  CarpetSettings settings;
+  settings.LoadSettings(SettingsFilePath());
+  return settings;
+}
+
+std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err) {
+  if (TypeFromPath(path) == kTypeNone) {
+    err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
+    return nullptr;
+  }
+  ErrorStreamPrompt prompt(err);
+  OpenContext context;
+  context.prompt = &prompt;
+  context.dataFolder = DataFolder();
+  OpenResult result = OpenDesignFile(path, context);
+  if (!result.ok || result.docs.empty()) {
+    err << "nilgo-cli: cannot open " << path << "\n";
+    return nullptr;
+  }
+  return std::move(result.docs.front());
+}
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Options o = Parse(args);

@@ -2,10 +2,36 @@
 // The commands of nilgo-cli. Each writes its report to out, its errors to err, and returns the
 // process exit status; a failing command writes no file.
 #include <iosfwd>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "util/prompt.h"
+
+namespace nilgo {
+class CDemoDoc;
+struct CarpetSettings;
+}  // namespace nilgo
+
 namespace nilgo::cli {
+
+// Messages of the core go to standard error; questions take the safe answer.
+class ErrorStreamPrompt : public Prompt {
+ public:
+  explicit ErrorStreamPrompt(std::ostream& err) : err_(err) {}
+  void Message(const std::string& text) override { err_ << "nilgo-cli: " << text << "\n"; }
+  bool AskOkCancel(const std::string&) override { return false; }
+  bool AskYesNo(const std::string&) override { return false; }
+
+ private:
+  std::ostream& err_;
+};
+
+// The settings of the user's settings file (defaults where it has none).
+CarpetSettings UserSettings();
+// Opens a design or picture; says why on err and returns null when it cannot.
+std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "print_commands.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr char kUsage[] =
     "                                       knot grid, save by the extension of OUT\n"
     "  map PICTURE --card DESIGN [--metric components|lightness] [--knots WxH] -o OUT\n"
     "                                       put a picture onto the colour card of a design\n"
+    "  print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]\n"
+    "  print picture DESIGN -o OUT.pdf [--settings FILE]\n"
+    "                                       the coded map or the plain picture on A4 pages,\n"
+    "                                       with the user's settings or those of FILE\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n";
 
@@ -31,6 +36,7 @@ int main(int argc, char** argv) {
   if (command == "info") return nilgo::cli::Info(args, std::cout, std::cerr);
   if (command == "convert") return nilgo::cli::Convert(args, std::cout, std::cerr);
   if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
+  if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }

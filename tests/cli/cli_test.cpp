@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "imaging/codecs/codec_registry.h"
 #include "imaging/color_mapping.h"
 #include "io/design_files.h"
+#include "print/print_format.h"
+#include "print/print_texts.h"
+#include "settings/carpet_settings.h"
 
 namespace nilgo {
 namespace {
@@ -123,6 +128,99 @@ TEST(CliTest, MapPutsEveryPixelOnTheNearestCardColour) {
     EXPECT_EQ(design->Background()->ColorMaterial(1), 1);
     EXPECT_EQ(design->Background()->GetXDPM(), 657);
   }
+}
+
+// Pages of a PDF: its page objects, "/Type /Page" not followed by "s" (the page tree).
+int PdfPages(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int pages = 0;
+  for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+       at = bytes.find("/Type /Page", at + 1))
+    pages += at + 11 >= bytes.size() || bytes[at + 11] != 's';
+  return pages;
+}
+
+// Five rows of six knots at 46 rows in 7 cm, with a settings file that makes every row a
+// group of its own, so every row starts a page.
+struct PrintFixture {
+  explicit PrintFixture(const TempDir& dir) : design(WriteCard(dir)) {
+    auto doc = Reopen(design);
+    DesignImage& image = *doc->Background();
+    image.Resample(6, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) image.RawRow(y)[x] = uint8_t((x + y) % 6);
+    doc->RebuildColorCard();
+    SilentPrompt prompt;
+    CarpetSettings settings;
+    EXPECT_TRUE(SaveDesignFile(*doc, design, settings, prompt));
+    settings.DasteRaj = 1;
+    settings.SaveSettings(settingsFile = dir.File("rows.ini"));
+  }
+  std::string design;
+  std::string settingsFile;
+};
+
+TEST(CliTest, PrintCodedMapWritesOnePdfPagePerRowGroup) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  const std::string out = dir.File("map.pdf");
+  // Rows 2 to 4, one per page, and the page the break after the last group leaves.
+  const CliRun run = Cli("print coded-map '" + f.design + "' -o '" + out + "' --rows 2-4 --knots 2-5 --settings '" +
+                             f.settingsFile + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, out + ": 4 pages\n");
+  EXPECT_EQ(PdfPages(out), 4);
+
+  // The user's own settings (none written yet: groups of 20) put the whole design on one page.
+  const CliRun whole = Cli("print coded-map '" + f.design + "' -o '" + out + "'", dir);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  EXPECT_EQ(PdfPages(out), 1);
+
+  const CliRun picture = Cli("print picture '" + f.design + "' -o '" + dir.File("picture.pdf") + "'", dir);
+  ASSERT_EQ(picture.status, 0) << picture.output;
+  EXPECT_EQ(PdfPages(dir.File("picture.pdf")), 1);
+}
+
+TEST(CliTest, PrintRefusesColoursOutOfNumberingAndRangesOutOfBounds) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  const std::string out = dir.File("never.pdf");
+  const CliRun rows = Cli("print coded-map '" + f.design + "' -o '" + out + "' --rows 0-3", dir);
+  EXPECT_NE(rows.status, 0);
+  EXPECT_NE(rows.output.find(FormatText(kRangeBoundsMessage, "", 1, 5)), std::string::npos) << rows.output;
+  const CliRun knots = Cli("print coded-map '" + f.design + "' -o '" + out + "' --knots 4-3", dir);
+  EXPECT_NE(knots.output.find(FormatText(kRangeBoundsMessage, "", 4, 6)), std::string::npos) << knots.output;
+
+  // A card with an empty first slot: its list starts with colour 2, so the numbering is off.
+  auto doc = std::make_unique<CDemoDoc>();
+  auto image = std::make_unique<DesignImage>();
+  image->Create(4, 2, 8);
+  image->SetPaletteColorValue(1, MakeColor(200, 10, 10));
+  image->SetPaletteColorValue(2, MakeColor(10, 200, 10));
+  for (int x = 0; x < 4; ++x) image->RawRow(0)[x] = image->RawRow(1)[x] = uint8_t(1 + x % 2);
+  doc->SetBackground(std::move(image));
+  SilentPrompt prompt;
+  CarpetSettings settings;
+  ASSERT_TRUE(SaveDesignFile(*doc, dir.File("gap.bmp"), settings, prompt));
+  const CliRun gap = Cli("print coded-map '" + dir.File("gap.bmp") + "' -o '" + out + "'", dir);
+  EXPECT_NE(gap.status, 0);
+  EXPECT_NE(gap.output.find(kColorNumberingMessage), std::string::npos) << gap.output;
+
+  const std::string cases[] = {
+      "print coded-map '" + f.design + "'",
+      "print chart '" + f.design + "' -o '" + out + "'",
+      "print picture '" + f.design + "' -o '" + out + "' --rows 1-2",
+      "print coded-map '" + f.design + "' -o '" + out + "' --rows 3",
+      "print coded-map '" + f.design + "' -o '" + out + "' --settings '" + dir.File("none.ini") + "'",
+      "print coded-map '" + f.design + "' -o '" + dir.File("no/such/folder/map.pdf") + "'",
+  };
+  for (const std::string& args : cases) {
+    const CliRun run = Cli(args, dir);
+    EXPECT_NE(run.status, 0) << args;
+    EXPECT_FALSE(run.output.empty()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(CliTest, FailuresWriteNothing) {

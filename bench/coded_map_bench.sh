@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The coded map of a 1000 × 1500-knot design in 40 colours, printed to PDF through nilgo-cli:
+# pages, wall time and peak memory, with the time pdftoppm needs just to read and draw the
+# same PDF at 20 dpi beside it as a yardstick.
+#   bench/coded_map_bench.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+cmake --build "$BUILD" --target nilgo-cli >/dev/null
+CLI="$BUILD/cli/nilgo-cli"
+WORK=${NILGO_BENCH_DIR:-/tmp/nilgo-coded-map-bench}
+mkdir -p "$WORK"
+export NILGO_DATA_DIR="$WORK/data"
+IM=/usr/bin/convert
+if [ ! -f "$WORK/design.bmp" ]; then
+  echo "making a 1000 x 1500 design in 40 colours from a plasma picture ..."
+  "$IM" -size 1000x1500 -seed 7 plasma:fractal -blur 0x3 "$WORK/picture.png"
+  # A PNG palette holds exactly the 40 colours (a BMP palette would be padded to 256).
+  "$IM" "$WORK/picture.png" -resize 200x300 -colors 40 PNG8:"$WORK/card.png"
+  "$CLI" map "$WORK/picture.png" --card "$WORK/card.png" -o "$WORK/mapped.bmp" >/dev/null
+  # 46 rows in 7 cm, the usual density of a hand-knotted carpet.
+  "$CLI" convert "$WORK/mapped.bmp" "$WORK/design.bmp" --density 46 --unit 0 >/dev/null
+fi
+"$CLI" info "$WORK/design.bmp" | grep -E "^(size|colours):"
+measure() {  # label, command...
+  local label=$1; shift
+  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || { cat "$WORK/err.txt"; exit 1; }
+  read -r seconds kb < "$WORK/time.txt"
+  printf '%-28s %7.2f s  %8.1f MB peak\n' "$label" "$seconds" "$(echo "$kb / 1024" | bc -l)"
+}
+measure "nilgo-cli print coded-map" "$CLI" print coded-map "$WORK/design.bmp" -o "$WORK/map.pdf"
+echo "pages: $(pdfinfo "$WORK/map.pdf" | awk '/^Pages:/{print $2}'),  PDF size: $(du -h "$WORK/map.pdf" | cut -f1)"
+measure "pdftoppm -r 20 (reading it)" pdftoppm -r 20 -png "$WORK/map.pdf" "$WORK/page"
+rm -f "$WORK"/page-*.png

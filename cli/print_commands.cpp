@@ -1,0 +1,176 @@
+#include "print_commands.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <tuple>
+
+#include "cli_commands.h"
+#include "model/demo_doc.h"
+#include "print/coded_map_layout.h"
+#include "print/coded_map_range_dialog.h"
+#include "print/picture_layout.h"
+#include "print/print_engine.h"
+#include "qpainter_surface.h"
+#include "settings/carpet_settings.h"
+#include "util/atomic_file.h"
+
+namespace nilgo::cli {
+namespace {
+
+struct PrintOptions {
+  std::string kind, design, output, settingsFile;
+  std::optional<std::pair<int, int>> rows, knots;
+  std::string error;
+};
+
+std::optional<std::pair<int, int>> ParseSpan(const std::string& text) {
+  int a = 0, b = 0;
+  char dash = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &rest) != 3 || dash != '-')
+    return std::nullopt;
+  return std::pair{a, b};
+}
+
+PrintOptions ParsePrint(const std::vector<std::string>& args) {
+  PrintOptions o;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+    const std::string& a = args[i];
+    const bool takesValue =
+        a == "-o" || a == "--output" || a == "--rows" || a == "--knots" || a == "--settings";
+    if (takesValue && i + 1 >= args.size()) {
+      o.error = a + " needs a value";
+    } else if (a == "-o" || a == "--output") {
+      o.output = args[++i];
+    } else if (a == "--settings") {
+      o.settingsFile = args[++i];
+    } else if (a == "--rows" || a == "--knots") {
+      const auto span = ParseSpan(args[++i]);
+      if (!span) o.error = a + " needs FIRST-LAST, for example 1-40";
+      (a == "--rows" ? o.rows : o.knots) = span;
+    } else if (a.size() > 1 && a[0] == '-') {
+      o.error = "unknown option " + a;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (o.error.empty() && (positional.size() != 2 || o.output.empty()))
+    o.error = "print needs a kind (coded-map or picture), a design and -o OUT.pdf";
+  if (o.error.empty()) {
+    o.kind = positional[0];
+    o.design = positional[1];
+    if (o.kind != "coded-map" && o.kind != "picture")
+      o.error = "print kinds are coded-map and picture";
+    else if (o.kind == "picture" && (o.rows || o.knots))
+      o.error = "--rows and --knots belong to the coded map";
+  }
+  return o;
+}
+
+// Qt's notes about its own surroundings (no runtime folder without a desktop session) mean
+// nothing to a workshop script; the rest still reach standard error.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QStringLiteral("QStandardPaths:"))) return;
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  qt_message_output(type, context, text);
+}
+
+// Text and PDF pages need Qt's fonts, which need an application object; nilgo-cli makes one
+// only for printing, and without a screen.
+void EnsureGuiApplication() {
+  if (QGuiApplication::instance()) return;
+  qInstallMessageHandler(QuietQtMessages);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "nilgo-cli";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+// Lays out and draws every page of the job on A4 into memory, so a failure writes nothing.
+bool RenderPdf(PrintEngine& engine, const std::string& title, QByteArray& pdf, int& pages,
+               std::ostream& err) {
+  QBuffer buffer(&pdf);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  writer.setTitle(QString::fromStdString(title));
+  writer.setCreator(QStringLiteral("nilgo-cli"));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    err << "nilgo-cli: cannot start the PDF\n";
+    return false;
+  }
+  QPainterSurface surface(painter, &writer);
+  engine.Prepare();
+  engine.BeginJob();
+  // The first page's layout runs the whole job, so the number of pages is known after it.
+  for (int p = 1; p <= engine.PageCount(); ++p) engine.RenderPage(surface, p);
+  engine.EndJob();
+  pages = engine.PageCount();
+  return painter.end();
+}
+
+}  // namespace
+
+int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const PrintOptions o = ParsePrint(args);
+  if (!o.error.empty()) {
+    err << "nilgo-cli: " << o.error << "\n";
+    return 1;
+  }
+  CarpetSettings settings;
+  if (o.settingsFile.empty()) {
+    settings = UserSettings();
+  } else if (std::error_code ec; std::filesystem::is_regular_file(o.settingsFile, ec)) {
+    settings.LoadSettings(o.settingsFile);
+  } else {
+    err << "nilgo-cli: " << o.settingsFile << ": no such settings file\n";
+    return 1;
+  }
+  auto doc = OpenDesign(o.design, err);
+  if (!doc) return 1;
+  ErrorStreamPrompt prompt(err);
+
+  PrintEngine engine(*doc, settings);
+  if (o.kind == "coded-map") {
+    if (!doc->Background()->IsIndexed()) {
+      err << "nilgo-cli: " << o.design << ": a true-colour picture has no coded map\n";
+      return 1;
+    }
+    if (!doc->CheckColorNumbering(prompt)) return 1;
+    CDlgCodingSetting range(*doc);
+    if (o.rows) std::tie(range.fromRow, range.toRow) = *o.rows;
+    if (o.knots) std::tie(range.fromKnot, range.toKnot) = *o.knots;
+    if (!range.Validate(prompt)) return 1;
+    engine.StartJob(std::make_unique<CodedMapLayout>(range.Range()));
+  } else {
+    engine.StartJob(std::make_unique<PictureLayout>());
+  }
+
+  EnsureGuiApplication();
+  QByteArray pdf;
+  int pages = 0;
+  if (!RenderPdf(engine, doc->carpetName, pdf, pages, err)) return 1;
+  std::string error;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pdf.constData());
+  if (!WriteFileAtomically(o.output, std::span(bytes, size_t(pdf.size())), error)) {
+    err << "nilgo-cli: " << o.output << ": " << error << "\n";
+    return 1;
+  }
+  out << o.output << ": " << pages << (pages == 1 ? " page\n" : " pages\n");
+  return 0;
+}
+
+}  // namespace nilgo::cli

@@ -1,0 +1,13 @@
+#pragma once
+// nilgo-cli print: the printed documents of a design, written as PDF on A4 pages.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace nilgo::cli {
+
+// print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]
+// print picture DESIGN -o OUT.pdf [--settings FILE]
+int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace nilgo::cli

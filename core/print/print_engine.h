@@ -1,0 +1,68 @@
+#pragma once
+// The print engine of one design view: the current job's kind and layout, the pages known so
+// far, the frame text, and the rendering of any one page. The platform's print and preview
+// machinery asks for pages one at a time, in any order; each rendering lays the job out with a
+// fresh cursor and draws only its own page, and raises the page count as the layout finds more.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "print/page_layout.h"
+#include "print/surface.h"
+
+namespace nilgo {
+
+class CDemoDoc;
+struct CarpetSettings;
+
+class PrintEngine {
+ public:
+  // Both must outlive the engine; the engine reads them afresh for every page.
+  PrintEngine(const CDemoDoc& doc, const CarpetSettings& settings);
+  ~PrintEngine();
+
+  // A print command: the layout becomes the current job and the page count starts at 1.
+  void StartJob(std::unique_ptr<PageLayout> layout);
+  int PrintKind() const { return layout_ ? layout_->Kind() : kPrintPicture; }
+  PageLayout* Layout() { return layout_.get(); }
+  const PageLayout* Layout() const { return layout_.get(); }
+
+  // --- the print hooks, in the order the platform calls them for a job ---------------------
+  // Rebuilds the frame text; the job's maximum page is then PageCount().
+  void Prepare();
+  void BeginJob();
+  // Renders page (from 1) onto the surface, between its BeginPage and EndPage.
+  void RenderPage(Surface& surface, int page);
+  void EndJob();
+
+  // The settings sheet was confirmed: new frame text, and pages are counted again.
+  void SettingsChanged();
+
+  // Pages known so far; after a layout that ran to the end, the job's number of pages.
+  int PageCount() const { return pageCount_; }
+  const std::string& FrameText() const { return frameText_; }
+
+  PreviewPageRect previewPageRect;
+  // The program's version, printed after "NK " at the bottom left of every page.
+  std::string versionText;
+  // Progress of long layouts (see PageContext::progress).
+  std::function<void(std::string_view)> progress;
+
+ private:
+  void DrawFooter(Surface& surface, int page);
+  void LayOutProperties(CXDC& cursor);
+
+  const CDemoDoc& doc_;
+  const CarpetSettings& settings_;
+  std::unique_ptr<PageLayout> layout_;
+  int pageCount_ = 1;
+  std::string frameText_;
+};
+
+// The number of colours of the colour card: its list's rows.
+int CardColorCount(const CDemoDoc& doc);
+// Rows woven in 7 cm at v rows per metre, rounded to whole rows.
+int RowsPer7Cm(int rowsPerMetre);
+
+}  // namespace nilgo

@@ -1,0 +1,89 @@
+#pragma once
+// The texts of the printed pages, the print commands and the coded-map dialogs, exactly as the
+// workshops know them (UTF-8).
+
+namespace nilgo {
+
+// Menu commands of the print kinds, by kind.
+inline constexpr char kPreviewCommandText[] = "پيش نمايش چاپ";
+inline constexpr char kColorCardCommandText[] = "چاپ كارت رنگ";
+inline constexpr char kPaletteReportCommandText[] = "چاپ گزارش پالت";
+inline constexpr char kBriefReportCommandText[] = "چاپ گزارش مختصر";
+inline constexpr char kCheckeredMapCommandText[] = "چاپ نقشه شطرنجي";
+inline constexpr char kTraditionalMapCommandText[] = "چاپ نقشه سنتي با عدد";
+inline constexpr char kCodedMapCommandText[] = "چاپ نقشه كدبندي شده";
+inline constexpr char kPrintToolTip[] = "چاپ تصوير به حالت معمولي\nچاپ";
+inline constexpr char kPrintSetupCommandText[] = ".. تنظيمات چاپ";
+
+// Print preview tool bar, right to left.
+inline constexpr char kPreviewCloseText[] = "بستن";
+inline constexpr char kPreviewZoomOutText[] = "کوچک";
+inline constexpr char kPreviewZoomInText[] = "بزرگ";
+inline constexpr char kPreviewTwoPagesText[] = "دو صفحه";
+inline constexpr char kPreviewPreviousText[] = "قبلی";
+inline constexpr char kPreviewNextText[] = "بعدی";
+inline constexpr char kPreviewPrintText[] = "چاپ";
+
+// Footer of every page: U+202B, page number, carpet name, the footer text of the settings.
+inline constexpr char kFooterFormat[] = "  %cصفحه %d از  %s - %s";
+inline constexpr char kNotACarpetText[] = "This is not a carpet";
+inline constexpr char kVersionPrefix[] = "NK ";
+
+// Properties block: labels and value formats (each value starts with U+202B).
+inline constexpr char kColorCountLabel[] = "تعداد رنگ";
+inline constexpr char kColorCountFormat[] = "%c%d";
+inline constexpr char kSectionsLabel[] = "تعداد مقاط";
+inline constexpr char kSectionsFormat[] = "%c %d";
+inline constexpr char kSizeCmLabel[] = "ابعاد";
+inline constexpr char kSizeCmFormat[] = "%c%d * %d ";
+inline constexpr char kRowsPer7CmLabel[] = "رجشمار";
+inline constexpr char kRowsPer7CmFormat[] = "%c%d ";
+inline constexpr char kKnotsLabel[] = "گره";
+inline constexpr char kKnotsFormat[] = "%c%d * %d";
+inline constexpr char kCarpetCountLabel[] = "تعداد فرش";
+inline constexpr char kCarpetCountFormat[] = "%c%d";
+
+// Coded map.
+inline constexpr char kCodedMapPageTitle[] = "نقشه کدبندی";
+inline constexpr char kRowHeightFormat[] = "%c%5.1lf";
+inline constexpr char kRowHeightLabel[] = "ارتفاع";
+inline constexpr char kColorLabel[] = "رنگ";
+inline constexpr char kKnotCountFormat[] = "(%c%dگره)";
+inline constexpr char kProgressFormat[] = "محاسبه لايه %d";
+
+// Range dialog.
+inline constexpr char kRangeDialogTitle[] = "انتخاب محدوده";
+inline constexpr char kFromRowLabel[] = "از رج";
+inline constexpr char kToLabel[] = "تا";
+inline constexpr char kFromKnotLabel[] = "از گره";
+inline constexpr char kRangeBoundsMessage[] = "عدد مناسب بین %d و %d وارد کنید";
+inline constexpr char kRangeInfoName[] = "نام فرش به فارسی: ";
+inline constexpr char kRangeInfoSizeFormat[] = "ابعاد: %d * %d سانت در رجشمار %d\n";
+inline constexpr char kRangeInfoHint[] =
+    "برای تنظیم مقادیر فوق از منوی تصویر، ابعاد و مشخصات را انتخاب کنید.";
+inline constexpr char kRangeHelpTopic[] = "045.htm";
+
+// Settings page of the coded map.
+inline constexpr char kCodedMapSettingsHelpTopic[] = "setting_kodbandi.htm";
+inline constexpr char kCodingAdLabel[] = " متن قبل از شروع ";
+inline constexpr char kDasteRajLabel[] = "دسته رج";
+inline constexpr char kCodingBetweenRowsAdLabel[] = "متن بين دسته رج";
+inline constexpr char kRajNameLabel[] = "رج";
+inline constexpr char kBetweenKnotsLabel[] = "بين گره ها";
+inline constexpr char kBetweenKnots2Label[] = "بين گره هاي پشت سر هم";
+inline constexpr char kPrintPropertiesLabel[] = "چاپ مشخصات";
+inline constexpr char kFontLabel[] = "فونت - اندازه فونت";
+inline constexpr char kCodingDownAdLabel[] = "متن پايين صفحات";
+inline constexpr char kTabSizeLabel[] = "اندازه پرش";
+inline constexpr char kKnotCountForColorLabel[] = "تعداد گره براي هر رنگ";
+inline constexpr char kColumnCountLabel[] = "تعداد ستونها";
+inline constexpr char kSardroodButtonText[] = "اعمال تنظيمات سردرود";
+inline constexpr char kDasteRajInvalidMessage[] = "دسته رج نامعتبر است";
+inline constexpr char kSardroodRajName[] = "لايه";
+inline constexpr char kSardroodBetweenKnots2[] = "---";
+
+// Refusals of the coded-map settings page for values the layout cannot use.
+inline constexpr char kColumnCountInvalidMessage[] = "تعداد ستونها باید عددی بین 1 تا 10 باشد";
+inline constexpr char kFontSizeInvalidMessage[] = "اندازه فونت باید عددی بزرگتر از صفر باشد";
+
+}  // namespace nilgo
