@@ -65,6 +65,7 @@ BENCHMARK(BM_BulkMapping)
     ->Arg(int(ColorMetric::Components))
     ->Arg(int(ColorMetric::Lightness))
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)  // several runs, each with a fresh mapper: the first touches of memory settle
     ->UseRealTime();
 
 }  // namespace
