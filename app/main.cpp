@@ -1,22 +1,13 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "shell/main_frame.h"
+#include "shell/demo_app.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setOrganizationName("Qalmarz");
-  QApplication::setApplicationName("Nilgo");
-  QApplication::setApplicationDisplayName(QString::fromUtf8(nilgo::kMainTitle));
-  QApplication::setLayoutDirection(Qt::RightToLeft);
-  QFont font("Noto Sans Arabic");
-  font.setPointSize(10);
-  QApplication::setFont(font);
-
-  nilgo::CMainFrame frame;
-  frame.show();
+  nilgo::CDemoApp::ApplyLook();
+  nilgo::CDemoApp nilgo;
   // The shell has already split and unquoted the command line: every argument is a design.
-  const QStringList args = QApplication::arguments().mid(1);
-  for (const QString& path : args) frame.OpenDesign(path);
+  if (!nilgo.Start(QApplication::arguments().mid(1))) return 1;
   return app.exec();
 }

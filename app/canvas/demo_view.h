@@ -1,12 +1,38 @@
 #pragma once
 // The canvas of one design: knots drawn as cells of zoom × zoom screen pixels, the top row of
-// the carpet at the top of the window. Only the exposed area is converted, one knot look-up
-// per screen pixel.
+// the carpet at the top of the window, overlays over them (machine-weaving row, stamp markers,
+// knot grid, selection box), and the view's timers: automatic saving, the animated selection
+// outline, blinking of ticked colours, scrolling while a drag reaches the edge, and playing a
+// picture of several frames.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <array>
+#include <vector>
 
+#include "io/autosave.h"
 #include "model/demo_doc.h"
+#include "model/knot_frame.h"
 
 namespace nilgo {
+
+class CDemoView;
+struct CarpetSettings;
+
+// Something drawn over the knots by a later tool (stamp markers, the machine-weaving row, a
+// replacement grid). The painter draws in window coordinates; the view's KnotCell and
+// ScrollPosition give the geometry.
+class CanvasOverlay {
+ public:
+  virtual ~CanvasOverlay() = default;
+  virtual void Paint(QPainter& painter, const CDemoView& view) = 0;
+};
+
+// The overlays in the order they are drawn. An overlay set on Grid replaces the knot grid
+// while the grid is on (the stamp pen shows the target design's grid there).
+enum class OverlayLayer : int { MachineWeaving = 0, Stamp = 1, Grid = 2, Selection = 3 };
+inline constexpr int kOverlayLayerCount = 4;
 
 class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   Q_OBJECT
@@ -15,23 +41,140 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   ~CDemoView() override;
 
   CDemoDoc* Document() const { return doc_; }
+  // Automatic saving needs the period and the JPEG quality; without settings it never saves.
+  void SetSettings(const CarpetSettings* settings) { settings_ = settings; }
+
+  // --- zoom and geometry ------------------------------------------------------------------
   double Zoom() const { return doc_->zoom; }
+  // Sets the document's zoom and tells every view of the design to refit.
   void SetZoom(double zoom);
-  // Knot under a point of the viewport; false outside the design.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomOne();
+  bool CanZoomIn() const;
+  bool CanZoomOut() const;
+  QPoint ScrollPosition() const;
+  void SetScrollPosition(QPoint position);
+  // The knot under a point of the viewport; false outside the design.
   bool KnotAt(QPoint viewportPos, int* x, int* y) const;
+  // The cell of a knot in window (viewport) coordinates.
+  QRect KnotCellOnWindow(int x, int y) const;
+  // Viewport position of the last mouse event; wheel zoom keeps this point fixed.
+  QPoint LastMouse() const { return lastMouse_; }
+  void SetLastMouse(QPoint pos) { lastMouse_ = pos; }
+  // The wheel zoom step around LastMouse(): up zooms in by 1.25, down out by 0.8.
+  void WheelZoom(bool up);
+
+  // --- frame --------------------------------------------------------------------------------
+  // The frame of a viewport rectangle exactly as paintEvent draws it, overlays included.
+  QImage RenderFrame(const QRect& windowRect) const;
+
+  // --- overlays -----------------------------------------------------------------------------
+  bool GridOverlay() const { return gridOverlay_; }
+  void SetGridOverlay(bool on);
+  // The selection box and its handles are drawn only while a selection tool is chosen.
+  void SetSelectionToolChosen(bool on);
+  bool SelectionToolChosen() const { return selectionToolChosen_; }
+  void SetOverlay(OverlayLayer layer, CanvasOverlay* overlay);
+
+  // --- animated selection outline (every 333 ms while a selection exists) -----------------
+  void StartOutlineAnimation();
+  void StopOutlineAnimation();
+  bool OutlineAnimating() const { return antsTimer_.isActive(); }
+  int AntsPhase() const { return antsPhase_; }
+  // One step of the animation: the phase moves on and the outline is drawn on the window.
+  void StepOutlineAnimation();
+
+  // --- ticked colours (the colour card's mask display and its blinking) -------------------
+  // The switches are the document's (tickMaskShown, maskBlink); these set them and redraw.
+  void SetTickMaskShown(bool on);
+  bool TickMaskShown() const { return doc_->tickMaskShown; }
+  void SetMaskBlink(bool on);
+  bool MaskBlink() const { return blinkTimer_.isActive(); }
+  QRgb BlinkColor() const;
+  void StepBlink();
+
+  // --- pictures of several frames (timer 2) ------------------------------------------------
+  // The frames of an opened picture; with play on, the design shows them in turn, each for
+  // 200 ms, until playing is switched off.
+  void SetAnimationFrames(std::vector<DesignImage> frames, bool play);
+  void SetAnimationPlaying(bool play);
+  bool AnimationPlaying() const { return animationTimer_.isActive(); }
+  int AnimationFrame() const { return animationFrame_; }
+  void StepAnimation();
+
+  // --- drag scrolling (timer 5) ----------------------------------------------------------
+  // A tool's drag began or ended; while it lasts, the pointer near an edge scrolls.
+  void SetDragInProgress(bool on);
+  void StepDragScroll(QPoint viewportPos);
+
+  // --- automatic saving (timer 6) --------------------------------------------------------
+  // One tick at now seconds since the view opened; true when the design was saved.
+  bool AutosaveTick(double now);
 
   void OnDocumentChanged(const CDemoDoc& doc, const DocumentChange& change) override;
 
+ signals:
+  // The knot under the pointer (knot coordinates, y from the bottom); -1, -1 when it left the
+  // window. Over the background around the design nothing is sent.
+  void KnotHovered(int x, int y);
+  void ZoomChanged(double zoom);
+  // The design's size and type belong in the status bar now (focus, refit).
+  void DesignInfoWanted();
+  // Escape: the main window leaves full-screen mode.
+  void EscapePressed();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+  // Paint layers, in drawing order; later tools override or register overlays.
+  virtual void PaintMachineWeaving(QPainter& painter) const;
+  virtual void PaintStampMarkers(QPainter& painter) const;
+  virtual void PaintKnotGrid(QPainter& painter, const QRect& windowRect) const;
+  virtual void PaintSelectionBox(QPainter& painter) const;
 
  private:
-  void Refit();
+  // Marks the off-screen copy out of date and asks for a repaint.
+  void Redraw();
+  FrameLook Look() const;
+  void Paint(QPainter& painter, const QRect& windowRect) const;
+  void PaintAnts(QPainter& painter) const;
+  void UpdateScrollRange();
+  void RefitAfterSizeOrZoom();
+  void FitFrameWindow();
   QSize ContentSize() const;
+  void OnAutosaveTimer();
 
   CDemoDoc* doc_;
+  const CarpetSettings* settings_ = nullptr;
+  bool gridOverlay_ = false;
+  bool selectionToolChosen_ = false;
+  std::array<uint8_t, 3> blinkColor_{0, 0, 255};  // blue, green, red
+  int antsPhase_ = 0;
+  QPoint lastMouse_;
+  bool spaceHeld_ = false;
+  bool shownBefore_ = false;
+  QSize lastContent_;
+  double lastZoom_ = 1.0;
+  QImage frameCache_;       // the off-screen copy of the window
+  bool frameStale_ = true;  // something changed since the copy was drawn
+  bool antsOnly_ = false;   // the next paint only moves the selection outline
+  std::array<CanvasOverlay*, kOverlayLayerCount> overlays_{};
+
+  QTimer antsTimer_, animationTimer_, blinkTimer_, dragTimer_, autosaveTimer_;
+  QElapsedTimer clock_;
+  AutosaveTicker autosave_;
+  std::vector<DesignImage> animationFrames_;
+  int animationFrame_ = 0;
 };
 
 }  // namespace nilgo

@@ -1,68 +1,510 @@
 #include "shell/main_frame.h"
 
-#include <QAction>
-#include <QFileDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "canvas/demo_view.h"
-#include "imaging/codecs/image_types.h"
-#include "io/design_files.h"
-#include "model/demo_doc.h"
+#include "canvas/design_actions.h"
+#include "dialogs/dimensions_window.h"
+#include "dialogs/settings_sheet.h"
 #include "settings/folders.h"
-#include "shell/message_prompt.h"
+#include "shell/command_ids.h"
+#include "shell/demo_app.h"
+#include "shell/design_window.h"
+#include "shell/logo_mdi.h"
+#include "shell/option_bars.h"
+#include "shell/outside_picture.h"
+#include "shell/profile_values.h"
+#include "shell/recent_files.h"
+#include "shell/scanner.h"
+#include "shell/shell_context.h"
+#include "shell/status_panes.h"
+#include "tools/tool_ids.h"
+#include "widgets/color_box.h"
+#include "widgets/command_icons.h"
+#include "widgets/histogram_pane.h"
+#include "widgets/layer_manager.h"
+#include "widgets/spectrum_pane.h"
 
 namespace nilgo {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+namespace {
+
+// The buttons of the standard tool bar by command id, 0 for a separator.
+constexpr int kStandardButtons[] = {57600, 57601, 33061, 57603, 57609, 32825, 0,     57634, 57637,
+                                    57643, 57644, 0,     32786, 32788, 32787, 33110, 0,     32876,
+                                    33035, 33066, 0,     33103, 33187, 33188, 0,     33201, 0,
+                                    33062, 33112, 0,     33111, 0,     57664};
+
+// The labels of the commands that only this program names: saving and closing a design.
+constexpr char kSaveText[] = "ذخیره\tCtrl+S";
+constexpr char kSaveAsText[] = "ذخیره با نام ..";
+constexpr char kSaveCopyText[] = "ذخیره یک نسخه ..";
+constexpr char kCloseText[] = "بستن\tCtrl+F4";
+
+QString Plain(const QString& label) {
+  QString text = label.left(label.indexOf(QLatin1Char('\t')));
+  return text.remove(QLatin1Char('&')).trimmed();
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
+    : QMainWindow(parent),
+      app_(app),
+      context_(new ShellContext(this)),
+      mdi_(new CLogoMdi(this)),
+      status_(new StatusPanes(statusBar())),
+      recent_(new RecentFiles(this)),
+      scanner_(std::make_unique<Scanner>()) {
+  setObjectName(QStringLiteral("MainFrame"));
   setWindowTitle(QString::fromUtf8(kMainTitle));
   setLayoutDirection(Qt::RightToLeft);
+  setAcceptDrops(true);
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
   setCentralWidget(mdi_);
-  resize(1100, 760);
-  QMenu* file = menuBar()->addMenu(QString::fromUtf8("پرونده"));
-  QAction* open = file->addAction(QString::fromUtf8("باز کردن..."));
-  open->setShortcut(QKeySequence::Open);
-  connect(open, &QAction::triggered, this, &CMainFrame::OnOpen);
-  file->addSeparator();
-  QAction* quit = file->addAction(QString::fromUtf8("خروج"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  statusBar()->showMessage(QString());
+  const QString resources = app_.ResourceFolder();
+  const QImage logo(resources + QString::fromUtf8(kLogoFile));
+  mdi_->SetLogo(logo);
+  mdi_->SetBackgroundPicture(QImage(resources + QStringLiteral("background.jpg")));
+  // Design windows and dialogs show the program's logo in their title bars.
+  if (!logo.isNull()) QApplication::setWindowIcon(QPixmap::fromImage(logo));
+  SetMenuStyle(app_.General().menuStyle);
+
+  context_->SetStatusSink({
+      [this](const CDemoDoc& doc, int x, int y) { ShowKnotReadout(doc, x, y); },
+      [this](const CDemoDoc& doc, double seconds) { ShowDesignStatus(doc, seconds); },
+      [this](int percent) { status_->ShowProgress(percent); },
+      [this](const QString& text) { status_->SetText(StatusPanes::kMessage, text); },
+  });
+
+  BuildDesignActions();
+  BuildCommands();
+  BuildMenus();
+  BuildToolBars();
+  options_ = new OptionBars(this, context_);
+  BuildDocks();
+  RestorePlacement();
+  // Creating the window reads the settings file once more, as it always has.
+  app_.Settings().LoadSettings(SettingsFilePath());
+
+  paneTimer_.setSingleShot(true);
+  paneTimer_.setInterval(120);
+  connect(&paneTimer_, &QTimer::timeout, this, [this] {
+    RefreshPanes();
+    UpdateCommands();
+  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveWindowChanged);
+  connect(mdi_, &CLogoMdi::OpenRequested, &app_, &CDemoApp::OpenDesign);
+  connect(context_, &ShellContext::ToolChanged, this, [this] { UpdateCommands(); });
+  connect(recent_, &RecentFiles::Chosen, this, [this](const QString& path) {
+    if (OpenDesign(path).isEmpty() && !QFileInfo::exists(path)) recent_->Remove(path);
+  });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommands(); });
+  SetDialogHelpHandler([this](const QString& topic) { app_.ShowHelp(topic); });
+  OnActiveWindowChanged();
 }
 
 CMainFrame::~CMainFrame() {
-  // Views observe their documents, so the windows go before the documents do.
+  destroying_ = true;
+  SetDialogHelpHandler({});
+  // Destroying the design windows must not look like a change of the active design.
+  disconnect(mdi_, nullptr, this, nullptr);
+  paneTimer_.stop();
+  lastActive_ = nullptr;
+  // Design windows own their documents and observe them; they go before the rest.
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
 }
 
-void CMainFrame::OnOpen() {
-  QStringList filters;
-  for (const FileFilterRow& row : FilterRows(false))
-    filters << QStringLiteral("%1 (%2)")
-                   .arg(QString::fromUtf8(row.label), QString::fromUtf8(row.pattern).replace(';', ' '));
-  const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("باز کردن فایل"),
-                                                    QString(), filters.join(";;"));
-  if (!path.isEmpty()) OpenDesign(path);
+// --- commands ----------------------------------------------------------------------------
+
+QAction* CMainFrame::AddCommand(int id, const char* text, std::function<void()> run, Test enabled,
+                                Test checked) {
+  return AddCommand(id, QString::fromUtf8(text), std::move(run), std::move(enabled),
+                    std::move(checked));
 }
 
-bool CMainFrame::OpenDesign(const QString& path) {
-  MessagePrompt prompt(this);
-  OpenContext context;
-  context.prompt = &prompt;
-  context.dataFolder = DataFolder();
-  OpenResult result = OpenDesignFile(path.toStdString(), context);
-  if (!result.ok) return false;
-  for (auto& doc : result.docs) {
-    auto* view = new CDemoView(doc.get());
-    QMdiSubWindow* sub = mdi_->addSubWindow(view);
-    sub->setWindowTitle(QString::fromStdString(doc->title));
-    sub->showMaximized();
-    docs_.push_back(std::move(doc));
+QAction* CMainFrame::AddCommand(int id, const QString& text, std::function<void()> run,
+                                Test enabled, Test checked) {
+  auto* action = new QAction(text, this);
+  action->setData(id);
+  action->setIcon(CommandIcon(id));
+  action->setStatusTip(Plain(text));
+  action->setToolTip(Plain(text));
+  action->setCheckable(bool(checked));
+  connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+    run();
+    UpdateCommands();
+  });
+  actions_.insert(id, action);
+  tests_.insert(id, {std::move(enabled), std::move(checked)});
+  return action;
+}
+
+bool CMainFrame::HasDesign() const {
+  const CDemoDoc* doc = ActiveDocument();
+  return doc && doc->HasDesign();
+}
+
+void CMainFrame::BuildDesignActions() {
+  designActions_ = new DesignActions(
+      this, [this] { return ActiveView(); }, &app_.Settings());
+  designActions_->SetHelpHandler([this](const QString& topic) { app_.ShowHelp(topic); });
+  // The window's own paste command owns Ctrl+V and Shift+Insert and hands a design's paste on
+  // to this action; two actions on one key would leave Qt firing neither.
+  designActions_->PasteAction()->setShortcuts({});
+  connect(designActions_, &DesignActions::DesignChanged, this, [this] {
+    if (DesignWindow* w = ActiveDesignWindow()) w->UpdateTitle();
+    RefreshPanes();
+    UpdateCommands();
+  });
+  // Their ids place them on the standard tool bar.
+  const std::pair<int, QAction*> placed[] = {{kCmdUndo, designActions_->UndoAction()},
+                                             {kCmdRedo, designActions_->RedoAction()},
+                                             {kCmdCopy, designActions_->CopyAction()}};
+  for (const auto& [id, action] : placed) {
+    if (action->icon().isNull()) action->setIcon(CommandIcon(id));
+    actions_.insert(id, action);
   }
-  statusBar()->showMessage(QString::fromStdString(result.statusText));
-  return true;
+  // Pictures for the image commands, which the design actions give only names.
+  const QList<QAction*> image = designActions_->ImageActions();
+  const int imageIcons[] = {kIconDimensions, kIconMirror,      kIconFlip,
+                            kIconRotateLeft, kIconRotateRight, kIconBorder};
+  for (int i = 0; i < 6 && i < image.size(); ++i)
+    if (image[i]->icon().isNull()) image[i]->setIcon(CommandIcon(imageIcons[i]));
+  if (QAction* grid = designActions_->GridAction(); grid && grid->icon().isNull())
+    grid->setIcon(CommandIcon(kIconGrid));
+  const QList<QAction*> zoom = designActions_->ZoomActions();
+  const int zoomIds[] = {kCmdZoomIn, kCmdZoomOut, kCmdZoomNormal};
+  for (int i = 0; i < 3 && i < zoom.size(); ++i) {
+    if (zoom[i]->icon().isNull()) zoom[i]->setIcon(CommandIcon(zoomIds[i]));
+    actions_.insert(zoomIds[i], zoom[i]);
+  }
+}
+
+void CMainFrame::BuildCommands() {
+  const auto always = [] { return true; };
+  const auto design = [this] { return HasDesign(); };
+  const auto anyWindow = [this] { return !DesignWindows().isEmpty(); };
+  CDemoApp& a = app_;
+
+  // Application commands.
+  AddCommand(
+      kCmdNew, kNewText, [&a] { a.NewDesign(); }, always)
+      ->setShortcut(QKeySequence::New);
+  AddCommand(
+      kCmdOpen, kOpenText, [&a] { a.OpenDesign(); }, always)
+      ->setShortcut(QKeySequence::Open);
+  AddCommand(
+      kCmdSample, kSampleText, [&a] { a.SampleDesign(); }, always);
+  AddCommand(
+      kCmdCloseAll, kCloseAllText, [&a] { a.CloseAll(); }, anyWindow);
+  AddCommand(
+      kCmdDataFolder, kDataFolderText, [&a] { a.ShowDataFolder(); }, always);
+  AddCommand(
+      kCmdProgramFolder, kProgramFolderText, [&a] { a.ShowProgramFolder(); }, always);
+  AddCommand(
+      kCmdHelp, kHelpText, [&a] { a.ShowHelp(); }, always)
+      ->setShortcut(QKeySequence(Qt::Key_F1));
+  AddCommand(
+      kCmdPrintSetup, kPrintSetupText, [&a] { a.PrintSetup(); }, always);
+  AddCommand(
+      kCmdWebSite, kWebSiteText, [&a] { a.OpenWebSite(); }, always);
+  AddCommand(
+      kCmdAbout, kAboutText, [&a] { a.About(); }, always);
+  AddCommand(
+      kCmdExit, kExitText, [this] { close(); }, always);
+
+  // Saving and closing the active design.
+  AddCommand(
+      kCmdSave, kSaveText,
+      [this] {
+        if (CDemoDoc* d = ActiveDocument()) SaveDocument(*d, false);
+      },
+      design)
+      ->setShortcut(QKeySequence::Save);
+  AddCommand(
+      kCmdSaveAs, kSaveAsText,
+      [this] {
+        if (CDemoDoc* d = ActiveDocument()) SaveDocument(*d, true);
+      },
+      design);
+  AddCommand(
+      kCmdSaveCopy, kSaveCopyText,
+      [this] {
+        if (CDemoDoc* d = ActiveDocument()) SaveDocument(*d, true, false);
+      },
+      design);
+  AddCommand(
+      kCmdClose, kCloseText,
+      [this] {
+        if (DesignWindow* w = ActiveDesignWindow()) w->close();
+      },
+      anyWindow);
+
+  // Main window commands.
+  AddCommand(
+      kCmdCarpetSettings, kCarpetSettingsText, [this] { OpenSettings(kSettingsPageAudioPlan); },
+      always);
+  AddCommand(
+      kCmdPrintSettings, kPrintSettingsText, [this] { OpenSettings(kSettingsPageCodedMap); },
+      always);
+  AddCommand(
+      kCmdGeneralSettings, kGeneralSettingsText, [this] { OpenSettings(kSettingsPageGeneral); },
+      always);
+  AddCommand(
+      kCmdResetSettings, kResetSettingsText, [this] { ResetSettings(); }, always);
+  AddCommand(
+      kCmdPaste, kPasteText, [this] { Paste(); },
+      [this] {
+        // A design takes the paste itself (always offered); without one a picture on the clipboard
+        // becomes a new design.
+        return ActiveDesignWindow() || ClipboardHasPicture(QApplication::clipboard()->mimeData());
+      })
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+  AddCommand(
+      kCmdCapture, kCaptureText, [this] { NewFromWindow(); }, always);
+  AddCommand(
+      kCmdSelectSource, kSelectSourceText, [this] { SelectScannerSource(); }, always);
+  AddCommand(
+      kCmdAcquire, kAcquireText, [this] { AcquireFromScanner(); }, always);
+  AddCommand(
+      kCmdFullScreen, kFullScreenText, [this] { ToggleFullScreen(); }, always,
+      [this] { return fullScreen_; });
+  // The two menu styles: the modern one shows the commands' pictures beside their labels.
+  auto* styles = new QActionGroup(this);
+  styles->addAction(AddCommand(
+      kCmdMenuStandard, kMenuStandardText, [this] { SetMenuStyle(0); }, always,
+      [this] { return menuStyle_ == 0; }));
+  styles->addAction(AddCommand(
+      kCmdMenuModern, kMenuModernText, [this] { SetMenuStyle(1); }, always,
+      [this] { return menuStyle_ == 1; }));
+  AddCommand(
+      kCmdStandardBar, kStandardBarCommandText,
+      [this] { standardBar_->setVisible(standardBar_->isHidden()); }, always,
+      [this] { return standardBar_ && !standardBar_->isHidden(); });
+  AddCommand(
+      kCmdStatusBar, kStatusBarCommandText,
+      [this] { statusBar()->setVisible(statusBar()->isHidden()); }, always,
+      [this] { return !statusBar()->isHidden(); });
+  // The docking windows, each shown or hidden by its command.
+  const std::pair<int, const char*> docking[] = {{kCmdHistogram, kHistogramTitle},
+                                                 {kCmdActiveColor, kActiveColorText},
+                                                 {kCmdSpectrumBox, kSpectrumBoxTitle},
+                                                 {kCmdLayerManager, kLayerManagerText}};
+  for (const auto& [id, text] : docking) {
+    AddCommand(
+        id, text,
+        [this, id = id] {
+          if (QDockWidget* dock = docks_.value(id)) dock->setVisible(dock->isHidden());
+        },
+        always,
+        [this, id = id] {
+          const QDockWidget* dock = docks_.value(id);
+          return dock && !dock->isHidden();
+        });
+  }
+  // The colour mask belongs to a design's colour card; with no colour card there is none.
+  AddCommand(
+      kCmdRemoveColorMask, kRemoveColorMaskText, [] {}, [] { return false; });
+
+  // The drawing tools: one of them is always the current one.
+  toolGroup_ = new QActionGroup(this);
+  toolGroup_->setExclusive(true);
+  for (const ToolTexts& tool : kTools) {
+    const int id = tool.id;
+    QAction* action = AddCommand(
+        id, tool.appLabel, [this, id] { SelectTool(id); }, always,
+        [this, id] { return context_->CurrentTool() == id; });
+    const QString hint = QString::fromUtf8(tool.hint);
+    action->setStatusTip(hint.left(hint.indexOf(QLatin1Char('\n'))).trimmed());
+    action->setToolTip(hint.mid(hint.indexOf(QLatin1Char('\n')) + 1).trimmed());
+    action->setShortcut(QKeySequence(QChar::fromLatin1(tool.key)));
+    toolGroup_->addAction(action);
+  }
+}
+
+void CMainFrame::UpdateCommands() {
+  if (destroying_) return;
+  for (auto it = tests_.constBegin(); it != tests_.constEnd(); ++it) {
+    QAction* action = actions_.value(it.key());
+    if (!action) continue;
+    const Availability& test = it.value();
+    action->setEnabled(!test.enabled || test.enabled());
+    if (test.checked) action->setChecked(test.checked());
+  }
+  if (designActions_) designActions_->UpdateAvailability();
+}
+
+bool CMainFrame::IsCommandEnabled(int id) {
+  UpdateCommands();
+  QAction* action = actions_.value(id);
+  return action && action->isEnabled();
+}
+
+void CMainFrame::SelectTool(int tool) { context_->SelectTool(tool); }
+
+void CMainFrame::SetMenuStyle(int style) {
+  menuStyle_ = style == 0 ? 0 : 1;
+  QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, menuStyle_ == 0);
+}
+
+void CMainFrame::RefreshToolLabels() {
+  // The design window's menu names the tools differently from the menu shown without designs.
+  const bool withDesign = ActiveDesignWindow() != nullptr;
+  for (const ToolTexts& tool : kTools)
+    if (QAction* action = actions_.value(tool.id))
+      action->setText(QString::fromUtf8(withDesign ? tool.designLabel : tool.appLabel));
+}
+
+// --- menus and bars ------------------------------------------------------------------------
+
+void CMainFrame::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+    for (int id : ids) {
+      if (id == 0)
+        menu->addSeparator();
+      else if (QAction* a = actions_.value(id))
+        menu->addAction(a);
+    }
+  };
+  auto refreshOnShow = [this](QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  };
+
+  fileMenu_ = bar->addMenu(QString::fromUtf8(kFileMenu));
+  add(fileMenu_,
+      {kCmdNew, kCmdOpen, kCmdSample, 0, kCmdSave, kCmdSaveAs, kCmdSaveCopy, kCmdClose,
+       kCmdCloseAll, 0, kCmdSelectSource, kCmdAcquire, kCmdCapture, 0, kCmdPrintSetup, 0});
+  // The recent designs are listed just above the exit command.
+  recentAnchor_ = actions_.value(kCmdExit);
+  fileMenu_->addAction(recentAnchor_);
+  connect(fileMenu_, &QMenu::aboutToShow, this,
+          [this] { recent_->FillMenu(fileMenu_, recentAnchor_); });
+  refreshOnShow(fileMenu_);
+
+  QMenu* edit = bar->addMenu(QString::fromUtf8(kEditMenu));
+  for (QAction* a : designActions_->EditActions())
+    if (a != designActions_->PasteAction()) edit->addAction(a);
+  edit->addAction(actions_.value(kCmdPaste));
+  refreshOnShow(edit);
+
+  imageMenu_ = bar->addMenu(QString::fromUtf8(kImageMenu));
+  imageMenu_->addActions(designActions_->ImageActions());
+  refreshOnShow(imageMenu_);
+
+  QMenu* view = bar->addMenu(QString::fromUtf8(kViewMenu));
+  add(view, {kCmdStandardBar, kCmdStatusBar, kCmdHistogram, kCmdSpectrumBox, kCmdLayerManager,
+             kCmdActiveColor});
+  QMenu* tools = view->addMenu(QString::fromUtf8(kToolsMenu));
+  for (const ToolTexts& tool : kTools) tools->addAction(actions_.value(tool.id));
+  tools->addAction(actions_.value(kCmdRemoveColorMask));
+  QMenu* style = view->addMenu(QString::fromUtf8(kMenuStyleMenu));
+  add(style, {kCmdMenuStandard, kCmdMenuModern});
+  add(view, {kCmdFullScreen, 0});
+  view->addActions(designActions_->ZoomActions());
+  refreshOnShow(view);
+
+  QMenu* carpet = bar->addMenu(QString::fromUtf8(kCarpetMenu));
+  add(carpet, {kCmdCarpetSettings, kCmdPrintSettings});
+  add(carpet->addMenu(QString::fromUtf8(kToolsMenu)), {kCmdProgramFolder});
+  add(carpet->addMenu(QString::fromUtf8(kSettingsMenu)),
+      {kCmdGeneralSettings, kCmdResetSettings, kCmdDataFolder});
+  refreshOnShow(carpet);
+
+  QMenu* help = bar->addMenu(QString::fromUtf8(kHelpMenu));
+  add(help, {kCmdHelp, kCmdAbout});
+  add(help->addMenu(QString::fromUtf8(kInternetMenu)), {kCmdWebSite});
+  refreshOnShow(help);
+}
+
+void CMainFrame::BuildToolBars() {
+  standardBar_ = new QToolBar(QString::fromUtf8(kStandardBarTitle), this);
+  standardBar_->setObjectName(QStringLiteral("StandardBar"));
+  bool separatorDue = false;
+  for (int id : kStandardButtons) {
+    if (id == 0) {
+      separatorDue = !standardBar_->actions().isEmpty();
+      continue;
+    }
+    QAction* action = actions_.value(id);
+    if (!action) continue;  // a command this program does not have yet
+    if (separatorDue) standardBar_->addSeparator();
+    separatorDue = false;
+    standardBar_->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, standardBar_);
+
+  moreBar_ = new QToolBar(QString::fromUtf8(kMoreBarTitle), this);
+  moreBar_->setObjectName(QStringLiteral("MoreBar"));
+  moreBar_->addActions(designActions_->ImageActions());
+  addToolBar(Qt::TopToolBarArea, moreBar_);
+
+  designBar_ = new QToolBar(QString::fromUtf8(kDesignBarTitle), this);
+  designBar_->setObjectName(QStringLiteral("DesignBar"));
+  designBar_->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+  for (const ToolTexts& tool : kTools) designBar_->addAction(actions_.value(tool.id));
+  designBar_->addSeparator();
+  designBar_->addAction(actions_.value(kCmdActiveColor));
+  addToolBar(Qt::LeftToolBarArea, designBar_);
+  for (QToolBar* bar : {standardBar_, moreBar_, designBar_}) {
+    bar->setIconSize(QSize(22, 22));
+    connect(bar, &QToolBar::visibilityChanged, this, [this] { UpdateCommands(); });
+  }
+  addToolBarBreak(Qt::TopToolBarArea);
+}
+
+QDockWidget* CMainFrame::AddDock(int commandId, const char* title, QWidget* content,
+                                 Qt::DockWidgetArea area) {
+  auto* dock = new QDockWidget(QString::fromUtf8(title), this);
+  dock->setObjectName(QStringLiteral("Dock%1").arg(commandId));
+  dock->setWidget(content);
+  addDockWidget(area, dock);
+  docks_.insert(commandId, dock);
+  connect(dock, &QDockWidget::visibilityChanged, this, [this, commandId](bool visible) {
+    if (visible && commandId == kCmdHistogram) RefreshPanes();
+    UpdateCommands();
+  });
+  return dock;
+}
+
+void CMainFrame::BuildDocks() {
+  colorBox_ = new ColorBox(this);
+  spectrum_ = new SpectrumPane(this);
+  layers_ = new LayerManager(this);
+  histogram_ = new HistogramPane(this);
+  AddDock(kCmdActiveColor, kColorBoxTitle, colorBox_, Qt::RightDockWidgetArea);
+  AddDock(kCmdSpectrumBox, kSpectrumBoxTitle, spectrum_, Qt::RightDockWidgetArea);
+  AddDock(kCmdLayerManager, kLayerBarTitle, layers_, Qt::RightDockWidgetArea);
+  QDockWidget* histogram =
+      AddDock(kCmdHistogram, kHistogramTitle, histogram_, Qt::RightDockWidgetArea);
+  histogram->setFloating(true);
+  histogram->move(100, 200);
+  histogram->resize(300, 200);
+  histogram->hide();
+
+  colorBox_->ShowColor(context_->ActiveColor());
+  connect(colorBox_, &ColorBox::ColorChosen, context_, &ShellContext::SetActiveColor);
+  connect(context_, &ShellContext::ActiveColorChanged, colorBox_, &ColorBox::ShowColor);
+  connect(layers_, &LayerManager::LayerChosen, this, &CMainFrame::ChooseLayer);
+  connect(layers_, &LayerManager::MergeRequested, this, &CMainFrame::MergeLayer);
+  connect(layers_, &LayerManager::DiscardRequested, this, &CMainFrame::DiscardLayer);
+}
+
+void CMainFrame::RestorePlacement() {
+  resize(1100, 760);
+  if (const std::optional<QRect> rect = StoredWindowRect()) {
+    move(rect->topLeft());
+    resize(rect->size());
+  }
 }
 
 }  // namespace nilgo

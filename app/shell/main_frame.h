@@ -1,32 +1,182 @@
 #pragma once
-// The main window: the multi-document area that holds one canvas per open design.
+// The main window: the design windows over the logo background, the menus, the tool bars and
+// option bars, the four docking windows that follow the active design, and the status bar with
+// its knot read-out. Every command is a QAction whose enabled and checked states come from one
+// availability function per command, evaluated against the active design.
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QMdiArea;
+#include "model/demo_doc.h"
+#include "shell/shell_texts.h"
+
+class QActionGroup;
+class QDockWidget;
+class QMdiSubWindow;
+class QMenu;
+class QMimeData;
 
 namespace nilgo {
 
-class CDemoDoc;
-
-inline constexpr char kMainTitle[] = "نرم افزار طراحی فرش نیلگو";
+class CDemoApp;
+class CDemoView;
+class CLogoMdi;
+class ColorBox;
+class DesignActions;
+class DesignWindow;
+class HistogramPane;
+class LayerManager;
+class OptionBars;
+class RecentFiles;
+class Scanner;
+class ShellContext;
+class SpectrumPane;
+class StatusPanes;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  explicit CMainFrame(CDemoApp& app, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Opens a design file into a new design window; shows the reason when it cannot.
-  bool OpenDesign(const QString& path);
-  QMdiArea* MdiArea() const { return mdi_; }
+  // --- designs ---------------------------------------------------------------------------
+  // Opens a design file into a new design window (one more per further frame the user asks
+  // for); shows the reason when it cannot. Returns the windows made, the opened design first.
+  QList<DesignWindow*> OpenDesign(const QString& path, bool addToRecent = true);
+  // Shows doc in a new design window and makes it the active one.
+  DesignWindow* AddDesign(std::unique_ptr<CDemoDoc> doc);
+  QList<DesignWindow*> DesignWindows() const;
+  DesignWindow* ActiveDesignWindow() const;
+  CDemoDoc* ActiveDocument() const;
+  CDemoView* ActiveView() const;
+  // Saves doc: to its own file, or through the save dialog when it has none (asName) or when
+  // its type cannot be saved. replace false keeps its name (a copy).
+  bool SaveDocument(CDemoDoc& doc, bool asName, bool replace = true);
+  // Closes every design, asking about unsaved changes; false when the user kept one open.
+  bool CloseAllDesigns();
+  // The asking of a design window that closes with unsaved changes.
+  bool AskToSave(DesignWindow& window);
+  // Answers the save question instead of a message box: 1 yes, 0 no, -1 cancel (for tests and
+  // for closing without a screen).
+  void SetSaveAnswer(std::function<int(const CDemoDoc&)> answer) {
+    saveAnswer_ = std::move(answer);
+  }
+
+  // --- commands ---------------------------------------------------------------------------
+  QAction* Action(int id) const { return actions_.value(id); }
+  // Recomputes every command's enabled and checked state from the active design.
+  void UpdateCommands();
+  bool IsCommandEnabled(int id);
+  void SelectTool(int tool);
+
+  // --- parts of the window, for the shell and its tests -------------------------------------
+  ShellContext* Context() const { return context_; }
+  CLogoMdi* MdiArea() const { return mdi_; }
+  StatusPanes* Status() const { return status_; }
+  OptionBars* Options() const { return options_; }
+  LayerManager* Layers() const { return layers_; }
+  HistogramPane* HistogramView() const { return histogram_; }
+  ColorBox* ActiveColorBox() const { return colorBox_; }
+  QDockWidget* Dock(int commandId) const { return docks_.value(commandId); }
+  QToolBar* StandardBar() const { return standardBar_; }
+  QToolBar* MoreBar() const { return moreBar_; }
+  QToolBar* DesignBar() const { return designBar_; }
+  RecentFiles* Recent() const { return recent_; }
+  DesignActions* Design() const { return designActions_; }
+  bool IsFullScreen() const { return fullScreen_; }
+  int MenuStyle() const { return menuStyle_; }
+  // 0 standard, 1 modern (pictures beside the menu labels).
+  void SetMenuStyle(int style);
+
+  // The knot read-out of the current tool (the canvas calls it on every mouse move).
+  void ShowKnotReadout(const CDemoDoc& doc, int x, int y);
+  // Size, type and time on the status bar after a load or a save.
+  void ShowDesignStatus(const CDemoDoc& doc, double seconds);
+
+  // Every local file among dropped data opens as a design; returns how many opened.
+  int OpenDropped(const QMimeData* data);
+
+  // Commands of the main window.
+  void NewFromClipboard();
+  void NewFromWindow();
+  void SelectScannerSource();
+  void AcquireFromScanner();
+  void ToggleFullScreen();
+  void OpenSettings(int page);
+  void ResetSettings();
+  void Paste();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void OnOpen();
+  using Test = std::function<bool()>;
+  QAction* AddCommand(int id, const QString& text, std::function<void()> run, Test enabled = {},
+                      Test checked = {});
+  QAction* AddCommand(int id, const char* text, std::function<void()> run, Test enabled = {},
+                      Test checked = {});
+  void BuildCommands();
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildDocks();
+  void BuildDesignActions();
+  QDockWidget* AddDock(int commandId, const char* title, QWidget* content, Qt::DockWidgetArea area);
+  void RestorePlacement();
+  void SaveProfileValues();
+  void OnActiveWindowChanged();
+  void OnDesignChanged(DesignWindow* window, int hint);
+  void RefreshPanes();
+  void RefreshToolLabels();
+  void MergeLayer();
+  void DiscardLayer();
+  void ChooseLayer(int layer);
+  bool HasDesign() const;
+  std::unique_ptr<CDemoDoc> UntitledDocument(std::unique_ptr<DesignImage> image,
+                                             const QString& title);
 
-  QMdiArea* mdi_;
-  std::vector<std::unique_ptr<CDemoDoc>> docs_;
+  CDemoApp& app_;
+  ShellContext* context_;
+  CLogoMdi* mdi_;
+  StatusPanes* status_;
+  OptionBars* options_ = nullptr;
+  LayerManager* layers_ = nullptr;
+  HistogramPane* histogram_ = nullptr;
+  ColorBox* colorBox_ = nullptr;
+  SpectrumPane* spectrum_ = nullptr;
+  RecentFiles* recent_;
+  DesignActions* designActions_ = nullptr;
+  std::unique_ptr<Scanner> scanner_;
+  QToolBar* standardBar_ = nullptr;
+  QToolBar* moreBar_ = nullptr;
+  QToolBar* designBar_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* imageMenu_ = nullptr;
+  QAction* recentAnchor_ = nullptr;
+  QActionGroup* toolGroup_ = nullptr;
+  QHash<int, QAction*> actions_;
+  QHash<int, QDockWidget*> docks_;
+  struct Availability {
+    Test enabled;
+    Test checked;
+  };
+  QHash<int, Availability> tests_;
+  // Pane refreshes wait for a quiet moment, so a pen stroke does not recount the histogram
+  // for every dab.
+  QTimer paneTimer_;
+  QPointer<DesignWindow> lastActive_;
+  std::function<int(const CDemoDoc&)> saveAnswer_;
+  bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
+  bool fullScreen_ = false;
+  Qt::WindowStates stateBeforeFullScreen_;
+  int menuStyle_ = 1;
+  int imageCounter_ = 1;
 };
 
 }  // namespace nilgo

@@ -1,0 +1,218 @@
+#include "canvas/design_actions.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "canvas/demo_view.h"
+#include "dialogs/dimensions_window.h"
+#include "edit/clip_data.h"
+#include "edit/clipboard_commands.h"
+#include "edit/edit_commands.h"
+#include "edit/floating_layer.h"
+#include "imaging/raster_commands.h"
+#include "model/canvas_geometry.h"
+#include "shell/message_prompt.h"
+
+namespace nilgo {
+
+namespace {
+
+enum RasterCommand { kMirror, kFlip, kRotateLeft, kRotateRight };
+enum ZoomCommand { kZoomIn, kZoomOut, kZoomOne };
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> activeView,
+                             CarpetSettings* settings)
+    : QObject(window), window_(window), activeView_(std::move(activeView)), settings_(settings) {
+  auto make = [this](const char* text, auto slot, QList<QKeySequence> keys = {}) {
+    auto* action = new QAction(U(text), this);
+    action->setShortcuts(keys);
+    // The window's menus and tool bars share these actions; a shortcut works anywhere in it.
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    if (window_) window_->addAction(action);
+    return action;
+  };
+  undo_ = make(kUndoMenuText, &DesignActions::Undo,
+               {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  redo_ = make(kRedoMenuText, &DesignActions::Redo, {QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  copy_ = make(kCopyMenuText, &DesignActions::Copy,
+               {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+  paste_ = make(kPasteMenuText, &DesignActions::Paste,
+                {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+
+  dimensions_ = make(kDimensionsMenuText, &DesignActions::Dimensions);
+  dimensions_->setToolTip(U(kDimensionsToolTip));
+  mirror_ = make(kMirrorMenuText, [this] { RunRasterCommand(kMirror); });
+  flip_ = make(kFlipMenuText, [this] { RunRasterCommand(kFlip); });
+  rotateLeft_ = make(kRotateLeftMenuText, [this] { RunRasterCommand(kRotateLeft); });
+  rotateRight_ = make(kRotateRightMenuText, [this] { RunRasterCommand(kRotateRight); });
+  addBorder_ = make(kAddBorderMenuText, &DesignActions::AddBorder);
+
+  zoomIn_ = make(kZoomInMenuText, [this] { Zoom(kZoomIn); }, {QKeySequence(Qt::Key_Plus)});
+  zoomOut_ = make(kZoomOutMenuText, [this] { Zoom(kZoomOut); }, {QKeySequence(Qt::Key_Minus)});
+  zoomOne_ = make(kZoomOneMenuText, [this] { Zoom(kZoomOne); });
+  grid_ = make(kGridMenuText, &DesignActions::ToggleGrid);
+  grid_->setCheckable(true);
+  grid_->setToolTip(U(kGridToolTip));
+
+  merge_ = make(kMergeLayerText, &DesignActions::MergeLayer);
+  discard_ = make(kDiscardLayerText, &DesignActions::DiscardLayer);
+  UpdateAvailability();
+}
+
+DesignActions::~DesignActions() = default;
+
+QList<QAction*> DesignActions::EditActions() const { return {undo_, redo_, copy_, paste_}; }
+QList<QAction*> DesignActions::ImageActions() const {
+  return {dimensions_, mirror_, flip_, rotateLeft_, rotateRight_, addBorder_};
+}
+QList<QAction*> DesignActions::ZoomActions() const { return {zoomIn_, zoomOut_, zoomOne_, grid_}; }
+QList<QAction*> DesignActions::LayerActions() const { return {merge_, discard_}; }
+
+void DesignActions::SetHelpHandler(std::function<void(const QString&)> showHelp) {
+  SetDialogHelpHandler(std::move(showHelp));
+}
+
+CDemoView* DesignActions::View() const { return activeView_ ? activeView_() : nullptr; }
+
+void DesignActions::UpdateAvailability() {
+  CDemoView* view = View();
+  const CDemoDoc* doc = view ? view->Document() : nullptr;
+  const bool design = doc && doc->HasDesign();
+  undo_->setEnabled(doc && doc->CanUndo());
+  // The undo text carries the number of steps that can be undone.
+  undo_->setText(doc ? QString::fromStdString(doc->UndoMenuText()) : U(kUndoMenuText));
+  redo_->setEnabled(doc && doc->CanRedo());
+  copy_->setEnabled(doc && CanCopyDesign(*doc));
+  // Paste is always offered; without a design the window makes a new one from the clipboard.
+  paste_->setEnabled(true);
+  for (QAction* action : ImageActions()) action->setEnabled(design);
+  zoomIn_->setEnabled(view && view->CanZoomIn());
+  zoomOut_->setEnabled(view && view->CanZoomOut());
+  zoomOne_->setEnabled(design);
+  grid_->setEnabled(view != nullptr);
+  grid_->setChecked(view && view->GridOverlay());
+  merge_->setEnabled(doc && CanMergeOrDiscardLayer(*doc));
+  discard_->setEnabled(doc && CanMergeOrDiscardLayer(*doc));
+}
+
+void DesignActions::Undo() {
+  if (CDemoView* view = View(); view && view->Document()->Undo()) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::Redo() {
+  if (CDemoView* view = View(); view && view->Document()->Redo()) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::Copy() {
+  CDemoView* view = View();
+  if (!view || !CanCopyDesign(*view->Document())) return;
+  MessagePrompt prompt(window_);
+  CopyDesign(*view->Document(), prompt);
+  UpdateAvailability();
+}
+
+void DesignActions::Paste() {
+  CDemoView* view = View();
+  if (!view) {
+    emit PasteWithoutDesign();
+    return;
+  }
+  PasteIntoDesign(*view->Document(), view->ScrollPosition(), view->Zoom());
+  view->setFocus();
+  emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::Dimensions() {
+  CDemoView* view = View();
+  if (!view) return;
+  CDemoDoc& doc = *view->Document();
+  const std::optional<DimensionsDialogState> opening = OpenDimensions(doc);
+  if (!opening) return;
+  const std::optional<DimensionsDialogState> confirmed = RunDimensionsDialog(window_, *opening);
+  if (!confirmed) return;
+  if (ApplyDimensions(doc, *confirmed, [&doc] { doc.RecordUndoSnapshot(); })) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::AddBorder() {
+  CDemoView* view = View();
+  if (!view || !view->Document()->HasDesign()) return;
+  const std::optional<BorderWidths> widths = RunBorderDialog(window_);
+  if (!widths) return;
+  CDemoDoc& doc = *view->Document();
+  MessagePrompt prompt(window_);
+  if (AddBorderCommand(
+          doc, widths->left, widths->right, widths->top, widths->bottom,
+          [&doc] { doc.RecordUndoSnapshot(); }, prompt))
+    emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::RunRasterCommand(int which) {
+  CDemoView* view = View();
+  if (!view || !view->Document()->HasDesign()) return;
+  CDemoDoc& doc = *view->Document();
+  MessagePrompt prompt(window_);
+  const RecordUndoFn record = [&doc] { doc.RecordUndoSnapshot(); };
+  bool done = false;
+  switch (which) {
+    case kMirror:
+      done = MirrorCommand(doc, record, prompt);
+      break;
+    case kFlip:
+      done = FlipCommand(doc, record, prompt);
+      break;
+    case kRotateLeft:
+      done = RotateLeftCommand(doc, record, prompt);
+      break;
+    default:
+      done = RotateRightCommand(doc, record, prompt);
+      break;
+  }
+  if (done) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::Zoom(int which) {
+  CDemoView* view = View();
+  if (!view) return;
+  switch (which) {
+    case kZoomIn:
+      view->ZoomIn();
+      break;
+    case kZoomOut:
+      view->ZoomOut();
+      break;
+    default:
+      view->ZoomOne();
+      break;
+  }
+  UpdateAvailability();
+}
+
+void DesignActions::ToggleGrid() {
+  if (CDemoView* view = View()) view->SetGridOverlay(!view->GridOverlay());
+  UpdateAvailability();
+}
+
+void DesignActions::MergeLayer() {
+  CDemoView* view = View();
+  if (view && MergeFloatingLayer(*view->Document())) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::DiscardLayer() {
+  CDemoView* view = View();
+  if (view && DiscardFloatingLayer(*view->Document())) emit DesignChanged();
+  UpdateAvailability();
+}
+
+}  // namespace nilgo

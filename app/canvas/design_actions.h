@@ -1,0 +1,82 @@
+#pragma once
+// The design-level commands as QActions for the main window's menus and tool bars: undo, redo,
+// copy and paste; the image menu; zoom and the knot grid; merge and discard of the floating
+// layer. Each action works on the active design's canvas, which the window names through
+// activeView; the window calls UpdateAvailability whenever the active design changes or a menu
+// is about to show, so every action's enabled and checked state follows that design.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace nilgo {
+
+class CDemoView;
+struct CarpetSettings;
+
+class DesignActions : public QObject {
+  Q_OBJECT
+ public:
+  DesignActions(QWidget* window, std::function<CDemoView*()> activeView, CarpetSettings* settings);
+  ~DesignActions() override;
+
+  // Undo, redo, copy, paste, in menu order.
+  QList<QAction*> EditActions() const;
+  // Dimensions, mirror, flip, rotate left, rotate right, add border.
+  QList<QAction*> ImageActions() const;
+  // Zoom in, zoom out, 1:1 and the knot grid toggle.
+  QList<QAction*> ZoomActions() const;
+  // Merge the floating layer, discard it.
+  QList<QAction*> LayerActions() const;
+
+  QAction* UndoAction() const { return undo_; }
+  QAction* RedoAction() const { return redo_; }
+  QAction* CopyAction() const { return copy_; }
+  QAction* PasteAction() const { return paste_; }
+  QAction* DimensionsAction() const { return dimensions_; }
+  QAction* GridAction() const { return grid_; }
+  QAction* MergeLayerAction() const { return merge_; }
+  QAction* DiscardLayerAction() const { return discard_; }
+
+  // Enabled and checked states (and the undo text with its step count) from the active design.
+  void UpdateAvailability();
+
+  // The help window of the shell, opened on a topic ("resizewindow.htm"); unset, help does
+  // nothing.
+  void SetHelpHandler(std::function<void(const QString& topic)> showHelp);
+
+ signals:
+  // A command changed the design, its layers or its size: the shell refreshes what it shows
+  // about the design (layers bar, status line, title).
+  void DesignChanged();
+  // Paste with no design open: the window makes a new design from the clipboard.
+  void PasteWithoutDesign();
+
+ private:
+  void Undo();
+  void Redo();
+  void Copy();
+  void Paste();
+  void Dimensions();
+  void AddBorder();
+  void RunRasterCommand(int which);
+  void Zoom(int which);
+  void ToggleGrid();
+  void MergeLayer();
+  void DiscardLayer();
+  CDemoView* View() const;
+
+  QWidget* window_;
+  std::function<CDemoView*()> activeView_;
+  CarpetSettings* settings_;
+  std::function<void(const QString&)> showHelp_;
+  QAction *undo_, *redo_, *copy_, *paste_;
+  QAction *dimensions_, *mirror_, *flip_, *rotateLeft_, *rotateRight_, *addBorder_;
+  QAction *zoomIn_, *zoomOut_, *zoomOne_, *grid_;
+  QAction *merge_, *discard_;
+};
+
+}  // namespace nilgo

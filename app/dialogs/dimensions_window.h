@@ -1,0 +1,29 @@
+#pragma once
+// The dimensions dialog over DimensionsDialogState: the window shows what the state computes
+// and forwards the user's own typing to it.
+#include <functional>
+#include <optional>
+
+#include "imaging/dimensions_dialog.h"
+
+class QString;
+class QWidget;
+
+namespace nilgo {
+
+// The help window of the shell, opened on a topic; set by the shell at start-up.
+void SetDialogHelpHandler(std::function<void(const QString& topic)> showHelp);
+void ShowDialogHelp(const char* topic);
+
+// Modal. The confirmed state, or nothing when the user cancels. Used for the dimensions
+// command and for new designs.
+std::optional<DimensionsDialogState> RunDimensionsDialog(QWidget* parent,
+                                                         const DimensionsDialogState& initial);
+
+// The four border widths in knots, or nothing when cancelled.
+struct BorderWidths {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::optional<BorderWidths> RunBorderDialog(QWidget* parent);
+
+}  // namespace nilgo

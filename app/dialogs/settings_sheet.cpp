@@ -1,0 +1,166 @@
+#include "dialogs/settings_sheet.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <vector>
+
+#include "dialogs/dimensions_window.h"
+#include "dialogs/settings_texts.h"
+#include "imaging/dimensions_dialog.h"
+#include "settings/carpet_settings.h"
+
+namespace nilgo {
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// One page: its values are copied in when the sheet opens and out when it is confirmed.
+class SheetPage : public QWidget {
+ public:
+  explicit SheetPage(const char* helpTopic) : helpTopic_(helpTopic) {}
+  virtual void Load(const CarpetSettings&) {}
+  virtual void Store(CarpetSettings&) const {}
+  const char* HelpTopic() const { return helpTopic_; }
+
+ private:
+  const char* helpTopic_;
+};
+
+// Texts are held with CR LF line breaks; the edit box works with LF.
+QString ShownText(const std::u16string& text) {
+  return QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+std::u16string StoredText(const QString& text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
+}
+
+class AudioPlanPage : public SheetPage {
+ public:
+  AudioPlanPage() : SheetPage(kAudioPlanHelpTopic) {
+    auto* form = new QFormLayout(this);
+    comment_ = new QPlainTextEdit(this);
+    comment_->setObjectName("audioPlanComment");
+    companyKey_ = new QLineEdit(this);
+    companyKey_->setObjectName("companyKey");
+    form->addRow(U(kAudioPlanCommentLabel), comment_);
+    form->addRow(U(kCompanyKeyLabel), companyKey_);
+  }
+  void Load(const CarpetSettings& s) override {
+    comment_->setPlainText(ShownText(s.m_strAudioPlanComment));
+    companyKey_->setText(QString::fromStdU16String(s.m_CompanyKey));
+  }
+  void Store(CarpetSettings& s) const override {
+    s.m_strAudioPlanComment = StoredText(comment_->toPlainText());
+    s.m_CompanyKey = companyKey_->text().toStdU16String();
+  }
+
+ private:
+  QPlainTextEdit* comment_;
+  QLineEdit* companyKey_;
+};
+
+class GeneralPage : public SheetPage {
+ public:
+  GeneralPage() : SheetPage(kGeneralHelpTopic) {
+    auto* form = new QFormLayout(this);
+    quality_ = new QSpinBox(this);
+    quality_->setObjectName("jpegQuality");
+    quality_->setRange(0, 100);
+    quality_->setLayoutDirection(Qt::LeftToRight);
+    period_ = new QComboBox(this);
+    period_->setObjectName("autosavePeriod");
+    for (const char* text : kAutosavePeriodTexts) period_->addItem(U(text));
+    form->addRow(U(kJpegQualityLabel), quality_);
+    form->addRow(U(kAutosavePeriodLabel), period_);
+  }
+  void Load(const CarpetSettings& s) override {
+    quality_->setValue(int(std::lround(s.m_optJpegQuality)));
+    period_->setCurrentIndex(
+        s.m_AutosavePeriod >= 0 && s.m_AutosavePeriod < period_->count() ? s.m_AutosavePeriod : 0);
+  }
+  void Store(CarpetSettings& s) const override {
+    s.m_optJpegQuality = quality_->value();
+    s.m_AutosavePeriod = period_->currentIndex();
+  }
+
+ private:
+  QSpinBox* quality_;
+  QComboBox* period_;
+};
+
+}  // namespace
+
+bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
+  QDialog sheet(parent);
+  sheet.setWindowTitle(U(kSettingsSheetTitle));
+  auto* layout = new QVBoxLayout(&sheet);
+  auto* tabs = new QTabWidget(&sheet);
+  tabs->setObjectName("pages");
+  // All eight page titles stay in sight; the sheet widens to hold them.
+  tabs->setUsesScrollButtons(false);
+  layout->addWidget(tabs);
+
+  // The coded map, the checkered map, the three reports and the carpet-and-yarn page keep
+  // their places in the sheet, so the page numbers the shell opens stay right; their fields
+  // arrive with the prints and yarn statistics that read those settings, and until then the
+  // pages hold no fields and change nothing.
+  static constexpr const char* kLaterTopics[kSettingsPageCount] = {nullptr,
+                                                                   "setting_kodbandi.htm",
+                                                                   "setting_shatranji.htm",
+                                                                   "setting_printpallete.htm",
+                                                                   "setting_gozaresh.htm",
+                                                                   "setting_forcustomer.htm",
+                                                                   kCarpetHelpTopic,
+                                                                   nullptr};
+  std::vector<SheetPage*> pages;
+  for (int i = 0; i < kSettingsPageCount; ++i) {
+    SheetPage* p = nullptr;
+    if (i == kSettingsPageAudioPlan)
+      p = new AudioPlanPage;
+    else if (i == kSettingsPageGeneral)
+      p = new GeneralPage;
+    else
+      p = new SheetPage(kLaterTopics[i]);
+    p->Load(settings);
+    tabs->addTab(p, U(kSettingsPageTitles[i]));
+    pages.push_back(p);
+  }
+  tabs->setCurrentIndex(page >= 0 && page < kSettingsPageCount ? page : 0);
+
+  auto* buttons = new QDialogButtonBox(&sheet);
+  buttons->addButton(U(kDimensionsOkText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(U(kDimensionsCancelText), QDialogButtonBox::RejectRole);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, &sheet);
+  QObject::connect(f1, &QShortcut::activated, &sheet, [tabs, &pages] {
+    if (const char* topic = pages[tabs->currentIndex()]->HelpTopic()) ShowDialogHelp(topic);
+  });
+
+  if (sheet.exec() != QDialog::Accepted) return false;
+  for (const SheetPage* p : pages) p->Store(settings);
+  return true;
+}
+
+void ResetSettingsToDefaults(QWidget* parent, CarpetSettings& settings) {
+  settings.ResetToDefaults();
+  QMessageBox::information(
+      parent, QString(),
+      QString::fromUtf8(kSettingsResetMessage.data(), qsizetype(kSettingsResetMessage.size())));
+}
+
+}  // namespace nilgo

@@ -1,0 +1,267 @@
+#include "shell/demo_app.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QUrl>
+
+#include "canvas/demo_view.h"
+#include "dialogs/dimensions_window.h"
+#include "io/autosave.h"
+#include "io/design_files.h"
+#include "io/new_design.h"
+#include "io/recovery_walk.h"
+#include "settings/folders.h"
+#include "shell/design_window.h"
+#include "shell/file_dialogs.h"
+#include "shell/help_window.h"
+#include "shell/main_frame.h"
+#include "shell/message_prompt.h"
+#include "shell/shell_context.h"
+#include "shell/shell_texts.h"
+
+#ifndef NILGO_SOURCE_DIR
+#define NILGO_SOURCE_DIR ""
+#endif
+
+namespace nilgo {
+
+namespace {
+
+QString WithSeparator(QString folder) {
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+// At most this many auxiliary programs are started, whatever the program folder holds.
+constexpr int kMaxAuxiliaryPrograms = 10;
+
+}  // namespace
+
+CDemoApp::CDemoApp(AppOptions options) : options_(std::move(options)) {}
+
+CDemoApp::~CDemoApp() {
+  EndAuxiliaryPrograms();
+  delete help_;
+  frame_.reset();
+}
+
+QStringList CDemoApp::DefaultResourceFolders(const QString& programFolder) {
+  QStringList folders{programFolder, programFolder + QStringLiteral("../share/nilgo/")};
+  const QString source = QString::fromUtf8(NILGO_SOURCE_DIR);
+  if (!source.isEmpty()) folders << WithSeparator(source) + QStringLiteral("resources/");
+  return folders;
+}
+
+namespace {
+
+// Persian letters join; an underlined mnemonic letter breaks the word apart, so menu labels
+// keep their "&" for the keyboard but are drawn without the underline.
+class ShellStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_UnderlineShortcut) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
+
+void CDemoApp::ApplyLook() {
+  QApplication::setStyle(new ShellStyle(QStringLiteral("Fusion")));
+  QCoreApplication::setOrganizationName(QString::fromUtf8(kCompanyKey));
+  QCoreApplication::setApplicationName(QStringLiteral("Nilgo"));
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8(kShortAppName));
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  const QStringList families = QFontDatabase::families();
+  for (const char* family : {"Vazirmatn", "Noto Sans Arabic", "Noto Naskh Arabic"}) {
+    if (!families.contains(QLatin1String(family))) continue;
+    QFont font{QString::fromLatin1(family)};
+    font.setPointSize(10);
+    QApplication::setFont(font);
+    break;
+  }
+}
+
+Prompt& CDemoApp::Messages() {
+  if (options_.prompt) return *options_.prompt;
+  if (!boxes_) boxes_ = std::make_unique<MessagePrompt>(frame_.get());
+  return *boxes_;
+}
+
+bool CDemoApp::FixFolders() {
+  programFolder_ =
+      WithSeparator(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                     : options_.programFolder);
+  // A folder that cannot be made is not reported: saving into it fails on its own later.
+  EnsureDataFolders();
+  dataFolder_ = WithSeparator(QString::fromStdString(nilgo::DataFolder()));
+  autoRecoverFolder_ = QString::fromStdString(nilgo::AutoRecoverFolder());
+  while (autoRecoverFolder_.endsWith(QLatin1Char('/'))) autoRecoverFolder_.chop(1);
+  tempFolder_ = WithSeparator(QDir::tempPath());
+  const QStringList candidates = options_.resourceFolders.isEmpty()
+                                     ? DefaultResourceFolders(programFolder_)
+                                     : options_.resourceFolders;
+  for (const QString& candidate : candidates) {
+    const QString folder = WithSeparator(QDir::cleanPath(candidate));
+    if (QFileInfo::exists(folder + QString::fromUtf8(kLogoFile))) {
+      resourceFolder_ = folder;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDemoApp::Start(const QStringList& files) {
+  if (QCoreApplication::organizationName().isEmpty())
+    QCoreApplication::setOrganizationName(QString::fromUtf8(kCompanyKey));
+  if (!FixFolders()) {
+    // Without the logo the installation is incomplete; nothing else is started.
+    Messages().Message(kMissingPartsMessage);
+    return false;
+  }
+  settings_.LoadSettings(SettingsFilePath());
+  textTool_ = ReadTextToolSettings();
+  general_ = ReadGeneralValues();
+  frame_ = std::make_unique<CMainFrame>(*this);
+  boxes_.reset();  // messages now belong to the main window
+  if (options_.showWindow) frame_->show();
+  for (const QString& file : files) frame_->OpenDesign(file);
+  // The first running copy owns the lock in the data folder; only it reopens what a run that
+  // ended abnormally left in the AutoRecover folder. A lock left by a crashed copy is stale and
+  // is taken over.
+  instanceLock_ =
+      std::make_unique<QLockFile>(dataFolder_ + QStringLiteral("CInstanceChecker_MMF_Nilgo.lock"));
+  instanceLock_->setStaleLockTime(0);
+  firstInstance_ = instanceLock_->tryLock(0);
+  if (firstInstance_) RecoverDesigns();
+  if (options_.startAuxiliaryPrograms) StartAuxiliaryPrograms();
+  frame_->Context()->SetActiveColor(0xFFFFFFu);
+  frame_->UpdateCommands();
+  return true;
+}
+
+void CDemoApp::RecoverDesigns() {
+  for (const std::string& path : RecoveryEntries(autoRecoverFolder_.toStdString())) {
+    const QList<DesignWindow*> windows = frame_->OpenDesign(QString::fromStdString(path), false);
+    if (windows.isEmpty()) continue;
+    AfterRecover(windows.front()->Document(), path);
+    windows.front()->UpdateTitle();
+  }
+}
+
+void CDemoApp::StartAuxiliaryPrograms() {
+  const QFileInfoList programs =
+      QDir(programFolder_)
+          .entryInfoList({QStringLiteral("nkexe*")}, QDir::Files | QDir::Executable, QDir::Name);
+  for (const QFileInfo& program : programs) {
+    if (int(auxiliary_.size()) >= kMaxAuxiliaryPrograms) break;
+    auto* process = new QProcess(this);
+    process->setProgram(program.absoluteFilePath());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    // One that fails to start is ignored, but its place among the ten stays taken.
+    auxiliary_.push_back(process);
+  }
+}
+
+void CDemoApp::EndAuxiliaryPrograms() {
+  for (QProcess* process : auxiliary_) {
+    if (process->state() != QProcess::NotRunning) {
+      process->kill();
+      process->waitForFinished(1000);
+    }
+    delete process;
+  }
+  auxiliary_.clear();
+}
+
+QString CDemoApp::NextUntitledTitle() {
+  return QString::fromUtf8(kUntitledDocumentName) + QString::number(++untitledCount_);
+}
+
+QPrinter* CDemoApp::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return printer_.get();
+}
+
+void CDemoApp::NewDesign() {
+  const std::optional<DimensionsDialogState> confirmed =
+      RunDimensionsDialog(frame_.get(), NewDesignState());
+  if (!confirmed) return;
+  std::unique_ptr<CDemoDoc> doc = MakeNewDesign(*confirmed, frame_->Context()->ActiveColor());
+  if (!doc) return;
+  doc->title = NextUntitledTitle().toStdString();
+  CDemoDoc& added = frame_->AddDesign(std::move(doc))->Document();
+  frame_->ShowDesignStatus(added, 0);
+}
+
+void CDemoApp::OpenDesign() {
+  const QString path = AskOpenFileName(frame_.get());
+  if (!path.isEmpty()) frame_->OpenDesign(path);
+}
+
+void CDemoApp::SampleDesign() {
+  const QString path = resourceFolder_ + QString::fromUtf8(kSampleFile);
+  OpenContext context;
+  context.prompt = &Messages();
+  context.dataFolder = dataFolder_.toStdString();
+  OpenResult result = OpenDesignFile(path.toStdString(), context);
+  // A sample that cannot be read has already been reported with the reader's own text.
+  if (!result.ok || result.docs.empty()) return;
+  // The sample is the program's own picture, not a file of the user's: it opens untitled and
+  // is never saved automatically.
+  std::unique_ptr<CDemoDoc> doc = std::move(result.docs.front());
+  doc->path.clear();
+  doc->autosaveName.clear();
+  doc->title = NextUntitledTitle().toStdString();
+  doc->carpetName = kSampleName;
+  doc->carpetNameLatin = kSampleNameLatin;
+  doc->SetModifiedFlag(false);
+  CDemoDoc& added = frame_->AddDesign(std::move(doc))->Document();
+  frame_->ShowDesignStatus(added, result.seconds);
+}
+
+void CDemoApp::CloseAll() { frame_->CloseAllDesigns(); }
+
+void CDemoApp::ShowDataFolder() { QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder_)); }
+
+void CDemoApp::ShowProgramFolder() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(programFolder_));
+}
+
+void CDemoApp::ShowHelp(const QString& topic) {
+  if (!help_) help_ = new HelpWindow(HelpFolder(), frame_.get());
+  if (topic.isEmpty() || !help_->ShowTopic(topic)) help_->ShowTopic(QString::fromUtf8(kIntroTopic));
+}
+
+HelpWindow* CDemoApp::Help() const { return help_; }
+
+void CDemoApp::PrintSetup() {
+  QPageSetupDialog dialog(Printer(), frame_.get());
+  dialog.exec();
+}
+
+void CDemoApp::OpenWebSite() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerWebSite))); }
+
+void CDemoApp::About() {
+  QMessageBox box(frame_.get());
+  box.setWindowTitle(QString::fromUtf8(kAboutText).remove(QLatin1Char('.')).trimmed());
+  box.setIconPixmap(QPixmap(resourceFolder_ + QString::fromUtf8(kLogoFile))
+                        .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  box.setText(QStringLiteral("<h3>%1</h3><p>%2%3</p>")
+                  .arg(QString::fromUtf8(kShortAppName), QString::fromUtf8(kLogoCaption),
+                       QString::fromUtf8(kVersionText)));
+  box.exec();
+}
+
+}  // namespace nilgo

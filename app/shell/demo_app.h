@@ -1,0 +1,110 @@
+#pragma once
+// The application object: start-up (folders, the installation check, settings, the main window,
+// the designs named on the command line, recovery of designs left by a run that ended abnormally,
+// the auxiliary programs) and the application's own commands (new, open, sample design, close
+// all, the folder shortcuts, help, print setup, about, the maker's web site).
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "settings/carpet_settings.h"
+#include "shell/profile_values.h"
+#include "util/prompt.h"
+
+class QPrinter;
+class QProcess;
+
+namespace nilgo {
+
+class CMainFrame;
+class HelpWindow;
+
+struct AppOptions {
+  // The executable's folder when empty.
+  QString programFolder;
+  // Where the logo, the help pages and the sample design are looked for, in order; when empty:
+  // the program folder, ../share/nilgo beside it (an installed program) and the source tree's
+  // resources (a program run from its build folder).
+  QStringList resourceFolders;
+  // Start-up messages; message boxes when null.
+  Prompt* prompt = nullptr;
+  bool startAuxiliaryPrograms = true;
+  bool showWindow = true;
+};
+
+class CDemoApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit CDemoApp(AppOptions options = {});
+  ~CDemoApp() override;
+
+  // The start-up steps; false when the program must end (the reason has been shown). Every
+  // entry of files is a design to open, in order.
+  bool Start(const QStringList& files);
+
+  CMainFrame* MainFrame() const { return frame_.get(); }
+  CarpetSettings& Settings() { return settings_; }
+  Prompt& Messages();
+
+  // Folders, each ending with a separator except the AutoRecover folder.
+  const QString& ProgramFolder() const { return programFolder_; }
+  const QString& ResourceFolder() const { return resourceFolder_; }
+  const QString& DataFolder() const { return dataFolder_; }
+  const QString& TempFolder() const { return tempFolder_; }
+  const QString& AutoRecoverFolder() const { return autoRecoverFolder_; }
+  QString HelpFolder() const { return resourceFolder_ + QStringLiteral("help"); }
+
+  bool IsFirstInstance() const { return firstInstance_; }
+  int AuxiliaryProgramCount() const { return int(auxiliary_.size()); }
+  const TextToolSettings& TextTool() const { return textTool_; }
+  GeneralValues& General() { return general_; }
+  // "carpet1", "carpet2", ... for each new untitled design.
+  QString NextUntitledTitle();
+  QPrinter* Printer();
+
+  // --- application commands ---------------------------------------------------------------
+  void NewDesign();
+  void OpenDesign();
+  void SampleDesign();
+  void CloseAll();
+  void ShowDataFolder();
+  void ShowProgramFolder();
+  void ShowHelp(const QString& topic = {});
+  void PrintSetup();
+  void OpenWebSite();
+  void About();
+  HelpWindow* Help() const;
+
+  // Ends every auxiliary program started at start-up (closing the main window does this).
+  void EndAuxiliaryPrograms();
+
+  static QStringList DefaultResourceFolders(const QString& programFolder);
+  // Names, right-to-left direction and a font that shapes Persian well, for the whole program.
+  static void ApplyLook();
+
+ private:
+  bool FixFolders();
+  void RecoverDesigns();
+  void StartAuxiliaryPrograms();
+
+  AppOptions options_;
+  SilentPrompt silent_;
+  std::unique_ptr<Prompt> boxes_;
+  QString programFolder_, resourceFolder_, dataFolder_, tempFolder_, autoRecoverFolder_;
+  CarpetSettings settings_;
+  TextToolSettings textTool_;
+  GeneralValues general_;
+  std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<QLockFile> instanceLock_;
+  bool firstInstance_ = false;
+  std::vector<QProcess*> auxiliary_;
+  QPointer<HelpWindow> help_;
+  std::unique_ptr<QPrinter> printer_;
+  int untitledCount_ = 0;
+};
+
+}  // namespace nilgo

@@ -1,0 +1,193 @@
+// Commands of the main window that make designs from outside pictures, switch the window's
+// look, open the settings, and closing the window.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "canvas/demo_view.h"
+#include "canvas/design_actions.h"
+#include "dialogs/settings_sheet.h"
+#include "settings/folders.h"
+#include "shell/capture_dialog.h"
+#include "shell/demo_app.h"
+#include "shell/design_window.h"
+#include "shell/main_frame.h"
+#include "shell/outside_picture.h"
+#include "shell/profile_values.h"
+#include "shell/scanner.h"
+#include "shell/shell_context.h"
+#include "shell/status_panes.h"
+#include "tools/knot_readout.h"
+#include "tools/tool_ids.h"
+
+namespace nilgo {
+
+namespace {
+
+// Status-bar notes of the scanner commands when there is nothing to scan with.
+constexpr char kNoScannerService[] = "سرویس اسکنر روی این سیستم نصب نیست";
+constexpr char kNoScannerFound[] = "هیچ اسکنری پیدا نشد";
+
+QString Numbered(const char* format, int n) {
+  return QString::fromStdString(FormatReadout(format, n));
+}
+
+}  // namespace
+
+void CMainFrame::Paste() {
+  if (ActiveDesignWindow() && designActions_) {
+    designActions_->PasteAction()->trigger();
+    // A pasted picture floats over the design; the user places it with the layer-moving tool.
+    if (const CDemoDoc* doc = ActiveDocument(); doc && doc->activeLayer == 1)
+      context_->SelectTool(kToolMoveLayer);
+    RefreshPanes();
+    return;
+  }
+  NewFromClipboard();
+}
+
+void CMainFrame::NewFromClipboard() {
+  std::unique_ptr<DesignImage> image =
+      DesignImageFromClipboard(QApplication::clipboard()->mimeData());
+  CDemoDoc& doc =
+      AddDesign(UntitledDocument(std::move(image), Numbered(kClipboardImageTitle, imageCounter_++)))
+          ->Document();
+  ShowDesignStatus(doc, 0);
+}
+
+void CMainFrame::NewFromWindow() {
+  CaptureDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Chosen()) return;
+  const QImage picture = GrabTarget(*dialog.Chosen(), this);
+  // A window wholly off the screen gives nothing, and nothing is made.
+  if (picture.isNull()) return;
+  CDemoDoc& doc = AddDesign(UntitledDocument(DesignImageFromPicture(picture),
+                                             Numbered(kCapturedImageTitle, imageCounter_++)))
+                      ->Document();
+  ShowDesignStatus(doc, 0);
+}
+
+void CMainFrame::SelectScannerSource() {
+  if (!Scanner::ServiceBuiltIn()) {
+    status_->SetText(StatusPanes::kMessage, QString::fromUtf8(kNoScannerService));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QStringList descriptions;
+  const QStringList devices = scanner_->Devices(&descriptions);
+  QApplication::restoreOverrideCursor();
+  if (devices.isEmpty()) {
+    status_->SetText(StatusPanes::kMessage, QString::fromUtf8(kNoScannerFound));
+    return;
+  }
+  QStringList items;
+  for (int i = 0; i < devices.size(); ++i)
+    items << descriptions.value(i) + QStringLiteral(" (") + devices[i] + QLatin1Char(')');
+  bool ok = false;
+  const QString item = QInputDialog::getItem(this, QString::fromUtf8(kSelectSourceText), QString(),
+                                             items, 0, false, &ok);
+  if (ok) scanner_->SelectDevice(devices.value(items.indexOf(item)));
+}
+
+void CMainFrame::AcquireFromScanner() {
+  if (!Scanner::ServiceBuiltIn()) {
+    status_->SetText(StatusPanes::kMessage, QString::fromUtf8(kNoScannerService));
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  const QImage picture = scanner_->Acquire(&error);
+  QApplication::restoreOverrideCursor();
+  if (picture.isNull()) {
+    status_->SetText(StatusPanes::kMessage, QString::fromUtf8(kNoScannerFound) +
+                                                QStringLiteral(" (") + error + QLatin1Char(')'));
+    return;
+  }
+  CDemoDoc& doc = AddDesign(UntitledDocument(DesignImageFromPicture(picture),
+                                             Numbered(kAcquiredImageTitle, imageCounter_++)))
+                      ->Document();
+  ShowDesignStatus(doc, 0);
+}
+
+void CMainFrame::ToggleFullScreen() {
+  fullScreen_ = !fullScreen_;
+  if (fullScreen_) {
+    stateBeforeFullScreen_ = windowState();
+    showFullScreen();
+    if (DesignWindow* w = ActiveDesignWindow()) w->showMaximized();
+  } else {
+    setWindowState(stateBeforeFullScreen_ & ~Qt::WindowFullScreen);
+    if (!(stateBeforeFullScreen_ & Qt::WindowMaximized)) showNormal();
+  }
+  standardBar_->setVisible(!fullScreen_);
+  moreBar_->setVisible(!fullScreen_);
+  statusBar()->setVisible(!fullScreen_);
+}
+
+void CMainFrame::OpenSettings(int page) {
+  if (!ShowSettingsSheet(this, app_.Settings(), page)) return;
+  // Confirmed settings change what every view lays out.
+  for (DesignWindow* w : DesignWindows()) w->Document().UpdateAllViews(kHintSizeOrZoom);
+}
+
+void CMainFrame::ResetSettings() {
+  app_.Settings().ResetToDefaults();
+  app_.Messages().Message(std::string(kSettingsResetMessage));
+}
+
+void CMainFrame::SaveProfileValues() {
+  const QScreen* screen = this->screen();
+  const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+  const Qt::WindowStates state = fullScreen_ ? stateBeforeFullScreen_ : windowState();
+  WriteScreenValues(ScreenValuesAtExit(state & Qt::WindowMaximized, state & Qt::WindowMinimized,
+                                       frameGeometry(), screenSize));
+  GeneralValues& general = app_.General();
+  general.menuStyle = menuStyle_;
+  WriteGeneralValues(general);
+  app_.Settings().SaveSettings(SettingsFilePath());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!CloseAllDesigns()) {
+    event->ignore();
+    return;
+  }
+  // The only moment settings reach the disk; then the helper programs end with the program.
+  SaveProfileValues();
+  app_.EndAuxiliaryPrograms();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+int CMainFrame::OpenDropped(const QMimeData* data) {
+  int opened = 0;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && !OpenDesign(url.toLocalFile()).isEmpty()) ++opened;
+  return opened;
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  OpenDropped(event->mimeData());
+  event->acceptProposedAction();
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && fullScreen_) {
+    ToggleFullScreen();
+    UpdateCommands();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace nilgo

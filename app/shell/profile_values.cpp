@@ -1,0 +1,88 @@
+#include "shell/profile_values.h"
+
+#include <QSettings>
+#include <algorithm>
+
+#include "shell/shell_texts.h"
+
+namespace nilgo {
+
+QSettings& ProfileStore() {
+  static QSettings* store = nullptr;
+  if (!store) store = new QSettings(QString::fromUtf8(kCompanyKey), QStringLiteral("Nilgo"));
+  return *store;
+}
+
+std::optional<QRect> StoredWindowRect() {
+  QSettings& s = ProfileStore();
+  const int left = s.value(QStringLiteral("Screen/left"), 0).toInt();
+  const int top = s.value(QStringLiteral("Screen/top"), 0).toInt();
+  const int right = s.value(QStringLiteral("Screen/right"), 850).toInt();
+  const int bottom = s.value(QStringLiteral("Screen/bottom"), 650).toInt();
+  if (left == 0 || top == 0 || right == 0 || bottom == 0) return std::nullopt;
+  if (right <= left || bottom <= top) return std::nullopt;
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+ScreenValues ScreenValuesAtExit(bool maximized, bool minimized, const QRect& frame,
+                                const QSize& screen) {
+  ScreenValues values;
+  values.maximized = maximized;
+  if (maximized || minimized) return values;
+  QRect rect = frame;
+  rect.moveLeft(std::min(rect.left(), screen.width() - 100));
+  rect.moveTop(std::min(rect.top(), screen.height() - 100));
+  values.rect = rect;
+  return values;
+}
+
+void WriteScreenValues(const ScreenValues& values) {
+  QSettings& s = ProfileStore();
+  s.setValue(QStringLiteral("Screen/maximized"), values.maximized ? 1 : 0);
+  if (values.rect) {
+    s.setValue(QStringLiteral("Screen/left"), values.rect->left());
+    s.setValue(QStringLiteral("Screen/top"), values.rect->top());
+    s.setValue(QStringLiteral("Screen/right"), values.rect->right() + 1);
+    s.setValue(QStringLiteral("Screen/bottom"), values.rect->bottom() + 1);
+  }
+}
+
+GeneralValues ReadGeneralValues() {
+  QSettings& s = ProfileStore();
+  GeneralValues v;
+  v.rawOptions = s.value(QStringLiteral("Options/RawOptions"), 0).toInt();
+  v.jpegOptions = s.value(QStringLiteral("Options/JpegOptions"), 0).toInt();
+  v.docType = s.value(QStringLiteral("General/DocType"), 0).toInt();
+  v.menuStyle = s.value(QStringLiteral("General/MenuStyle"), 1).toInt();
+  return v;
+}
+
+void WriteGeneralValues(const GeneralValues& v) {
+  QSettings& s = ProfileStore();
+  s.setValue(QStringLiteral("Options/JpegOptions"), v.jpegOptions);
+  s.setValue(QStringLiteral("Options/RawOptions"), v.rawOptions);
+  s.setValue(QStringLiteral("General/DocType"), v.docType);
+  s.setValue(QStringLiteral("General/MenuStyle"), v.menuStyle);
+  s.sync();
+}
+
+TextToolSettings ReadTextToolSettings() {
+  QSettings& s = ProfileStore();
+  s.beginGroup(QStringLiteral("TextTool"));
+  TextToolSettings t;
+  t.faceName = s.value(QStringLiteral("lfFaceName"), t.faceName).toString();
+  t.charSet = s.value(QStringLiteral("lfCharSet"), t.charSet).toInt();
+  t.weight = s.value(QStringLiteral("lfWeight"), t.weight).toInt();
+  t.italic = s.value(QStringLiteral("lfItalic"), 0).toInt() != 0;
+  t.underline = s.value(QStringLiteral("lfUnderline"), 0).toInt() != 0;
+  t.textColor = s.value(QStringLiteral("fcolor"), t.textColor).toUInt();
+  t.backgroundColor = s.value(QStringLiteral("bcolor"), t.backgroundColor).toUInt();
+  t.opaque = s.value(QStringLiteral("opaque"), 1).toInt() != 0;
+  t.opacity = s.value(QStringLiteral("opacity"), 0).toInt() / 100.0;
+  t.roundRadius = s.value(QStringLiteral("roundradius"), t.roundRadius).toInt();
+  t.antialias = s.value(QStringLiteral("antialias"), 1).toInt() != 0;
+  s.endGroup();
+  return t;
+}
+
+}  // namespace nilgo

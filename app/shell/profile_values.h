@@ -1,0 +1,58 @@
+#pragma once
+// The values the program keeps in the user's profile store (company key "Qalmarz"): the main
+// window's place ("Screen"), a few options ("Options", "General") and the text tool's first
+// settings ("TextTool"). Everything else lives in the settings file.
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QSettings;
+
+namespace nilgo {
+
+// The store itself; tests point it elsewhere through the usual XDG variables.
+QSettings& ProfileStore();
+
+// --- "Screen" ------------------------------------------------------------------------------
+// The rectangle stored by the last run, applied only when none of its four values is 0 (the
+// defaults 0, 0, 850, 650 therefore leave the window where the system puts it).
+std::optional<QRect> StoredWindowRect();
+struct ScreenValues {
+  bool maximized = false;
+  std::optional<QRect> rect;  // written only when the window is neither maximized nor minimized
+};
+// What closing writes for a window with this frame: its left edge no further right than the
+// screen's width less 100 pixels and its top no lower than the screen's height less 100, so a
+// window dragged almost off the screen comes back where it can be grabbed.
+ScreenValues ScreenValuesAtExit(bool maximized, bool minimized, const QRect& frame,
+                                const QSize& screen);
+void WriteScreenValues(const ScreenValues& values);
+
+// --- "Options" and "General" ----------------------------------------------------------------
+struct GeneralValues {
+  int rawOptions = 0;
+  int jpegOptions = 0;
+  int docType = 0;    // image type of the last design saved through the save dialog
+  int menuStyle = 1;  // 0 standard, 1 modern
+};
+GeneralValues ReadGeneralValues();
+void WriteGeneralValues(const GeneralValues& values);
+
+// --- "TextTool" (read at start-up, never written) -------------------------------------------
+struct TextToolSettings {
+  QString faceName = QStringLiteral("Times New Roman");
+  int charSet = 238;
+  int weight = 0;
+  bool italic = false;
+  bool underline = false;
+  unsigned textColor = 10551295;        // colour value: R 255, G 255, B 160
+  unsigned backgroundColor = 10506240;  // R 0, G 80, B 160
+  bool opaque = true;
+  double opacity = 0;  // fraction; stored in percent
+  int roundRadius = 25;
+  bool antialias = true;
+};
+TextToolSettings ReadTextToolSettings();
+
+}  // namespace nilgo

@@ -1,0 +1,93 @@
+#pragma once
+// What the canvas and the tool windows ask of the program's shell: the current drawing tool,
+// the active colour, the values of the option bars and the status bar. The main window owns
+// the one instance; Get() is null while there is none (a canvas tested on its own).
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace nilgo {
+
+class CDemoDoc;
+
+class ShellContext : public QObject {
+  Q_OBJECT
+ public:
+  explicit ShellContext(QObject* parent = nullptr);
+  ~ShellContext() override;
+  static ShellContext* Get();
+
+  // --- tools ----------------------------------------------------------------------------
+  int CurrentTool() const { return currentTool_; }
+  int PreviousTool() const { return previousTool_; }
+  // The tool switch: the tool becomes current, the option bars follow and views refresh their
+  // cursors (ToolChanged). Ids that are not tools are ignored.
+  void SelectTool(int tool);
+
+  // --- active colour (colour value, R in the low byte) -----------------------------------
+  uint32_t ActiveColor() const { return activeColor_; }
+  void SetActiveColor(uint32_t color);
+
+  // --- option bars ------------------------------------------------------------------------
+  int PenSize() const { return penSize_; }
+  int StampSize() const { return stampSize_; }
+  double StampScale() const { return stampScalePercent_ / 100.0; }
+  int FillTolerance() const { return fillTolerance_; }
+  // 33159 or 33234, the pressed button of the selection bar.
+  int SelectionMode() const { return selectionMode_; }
+  // The stamp's source anchor shown in the magic-pen bar; rewriting it from the stamp state
+  // does not count as the user's change (no StampAnchorEdited).
+  void ShowStampAnchor(int x, int y);
+
+  // --- status bar -------------------------------------------------------------------------
+  // The knot read-out of the current tool for knot (x, y) of doc.
+  void ShowKnotReadout(const CDemoDoc& doc, int x, int y);
+  // Size, type and the time of the last load or save of doc.
+  void ShowDesignStatus(const CDemoDoc& doc, double seconds);
+  // Progress of a long operation, "%d %%" in the time pane.
+  void ShowProgress(int percent);
+  void ShowMessage(const QString& text);
+
+  // --- for the main window ------------------------------------------------------------------
+  struct StatusSink {
+    std::function<void(const CDemoDoc&, int, int)> readout;
+    std::function<void(const CDemoDoc&, double)> designStatus;
+    std::function<void(int)> progress;
+    std::function<void(const QString&)> message;
+  };
+  void SetStatusSink(StatusSink sink) { sink_ = std::move(sink); }
+  void SetPenSize(int size);
+  void SetStampSize(int size);
+  void SetStampScalePercent(int percent);
+  void SetFillTolerance(int tolerance);
+  void SetSelectionMode(int mode);
+  void EditStampAnchor(int x, int y);  // the user typed into ":عرض" or ":ارتفاع"
+  int StampAnchorX() const { return anchorX_; }
+  int StampAnchorY() const { return anchorY_; }
+
+ signals:
+  void ToolChanged(int tool);
+  void ActiveColorChanged(uint32_t color);
+  void PenSizeChanged(int size);
+  void StampSizeChanged(int size);
+  void StampScaleChanged(double scale);
+  void StampAnchorEdited(int x, int y);
+  // For the magic-pen bar: show these values without treating them as an edit.
+  void StampAnchorShown(int x, int y);
+
+ private:
+  int currentTool_;
+  int previousTool_;
+  uint32_t activeColor_ = 0xFFFFFFu;
+  int penSize_ = 1;
+  int stampSize_ = 5;
+  int stampScalePercent_ = 100;
+  int fillTolerance_ = 0;
+  int selectionMode_ = 33234;
+  int anchorX_ = 0, anchorY_ = 0;
+  StatusSink sink_;
+};
+
+}  // namespace nilgo

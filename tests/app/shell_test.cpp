@@ -1,0 +1,551 @@
+// The program's shell driven without a screen: start-up with files and recovery, the missing
+// installation, command availability, the knot read-out, the option bars and the panes.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "edit/floating_layer.h"
+#include "io/design_files.h"
+#include "io/new_design.h"
+#include "settings/folders.h"
+#include "shell/command_ids.h"
+#include "shell/demo_app.h"
+#include "shell/design_window.h"
+#include "shell/help_window.h"
+#include "shell/logo_mdi.h"
+#include "shell/main_frame.h"
+#include "shell/option_bars.h"
+#include "shell/profile_values.h"
+#include "shell/recent_files.h"
+#include "shell/shell_context.h"
+#include "shell/status_panes.h"
+#include "tools/knot_readout.h"
+#include "tools/tool_ids.h"
+#include "widgets/color_box.h"
+#include "widgets/histogram_pane.h"
+#include "widgets/layer_manager.h"
+
+using namespace nilgo;
+
+namespace {
+
+class RecordingPrompt : public Prompt {
+ public:
+  std::vector<std::string> shown;
+  void Message(const std::string& text) override { shown.push_back(text); }
+  bool AskOkCancel(const std::string& text) override { return Answer(text); }
+  bool AskYesNo(const std::string& text) override { return Answer(text); }
+
+ private:
+  bool Answer(const std::string& text) {
+    shown.push_back(text);
+    return false;
+  }
+};
+
+// A small 8-bit design whose knot (x, y) has palette index (x + y) mod 5.
+bool WriteDesign(const QString& path, int w = 6, int h = 4) {
+  DimensionsDialogState state = NewDesignState();
+  state.EditWidthKnots(std::to_string(w));
+  state.EditHeightKnots(std::to_string(h));
+  std::unique_ptr<CDemoDoc> doc = MakeNewDesign(state, MakeColor(255, 255, 255));
+  for (uint32_t c :
+       {MakeColor(200, 0, 0), MakeColor(0, 200, 0), MakeColor(0, 0, 200), MakeColor(10, 20, 30)})
+    doc->AddColor(c);
+  DesignImage& image = *doc->Background();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.SetPixelIndex(x, y, uint8_t((x + y) % 5));
+  doc->RebuildColorCard();
+  SilentPrompt silent;
+  return SaveDesignFile(*doc, path.toStdString(), CarpetSettings(), silent);
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir root_;
+  QString program_;  // a program folder with the logo, the help pages and the sample
+  QString designs_;
+  RecordingPrompt prompt_;
+
+  std::unique_ptr<CDemoApp> StartApp(const QStringList& files = {}, bool* started = nullptr) {
+    AppOptions options;
+    options.programFolder = program_;
+    options.resourceFolders = {program_};
+    options.prompt = &prompt_;
+    options.startAuxiliaryPrograms = false;
+    options.showWindow = false;
+    auto app = std::make_unique<CDemoApp>(options);
+    const bool ok = app->Start(files);
+    if (started) *started = ok;
+    return app;
+  }
+
+  QString Design(const QString& name) const { return designs_ + QLatin1Char('/') + name; }
+
+  static void ClearAutoRecover() {
+    QDir folder(QString::fromStdString(AutoRecoverFolder()));
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
+      folder.remove(entry);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(root_.isValid());
+    qputenv("NILGO_DATA_DIR", (root_.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root_.path() + QStringLiteral("/config")).toUtf8());
+    program_ = root_.path() + QStringLiteral("/program/");
+    designs_ = root_.path() + QStringLiteral("/designs");
+    QVERIFY(QDir().mkpath(program_ + QStringLiteral("help")));
+    QVERIFY(QDir().mkpath(designs_));
+    const QString resources = QStringLiteral(NILGO_RESOURCES) + QLatin1Char('/');
+    for (const QString& file : {QStringLiteral("logo.gif"), QStringLiteral("sample.bmp"),
+                                QStringLiteral("sample.bmp.ini"), QStringLiteral("help/intro.htm")})
+      QVERIFY2(QFile::copy(resources + file, program_ + file), qPrintable(file));
+    QVERIFY(WriteDesign(Design(QStringLiteral("one.bmp"))));
+    QVERIFY(WriteDesign(Design(QStringLiteral("two.bmp")), 9, 7));
+  }
+
+  void init() {
+    prompt_.shown.clear();
+    ClearAutoRecover();
+    QApplication::clipboard()->clear();
+  }
+
+  void missingLogoEndsStartUp() {
+    QTemporaryDir empty;
+    AppOptions options;
+    options.programFolder = empty.path();
+    options.resourceFolders = {empty.path()};
+    options.prompt = &prompt_;
+    options.showWindow = false;
+    CDemoApp app(options);
+    QVERIFY(!app.Start({Design(QStringLiteral("one.bmp"))}));
+    QVERIFY(!app.MainFrame());
+    QCOMPARE(prompt_.shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompt_.shown.front()),
+             QString::fromUtf8(kMissingPartsMessage));
+  }
+
+  void commandLineFilesOpenInOrder() {
+    bool started = false;
+    auto app =
+        StartApp({Design(QStringLiteral("one.bmp")), Design(QStringLiteral("two.bmp"))}, &started);
+    QVERIFY(started);
+    const QList<DesignWindow*> windows = app->MainFrame()->DesignWindows();
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows[0]->Document().title, std::string("one.bmp"));
+    QCOMPARE(windows[1]->Document().title, std::string("two.bmp"));
+    QCOMPARE(app->MainFrame()->ActiveDocument(), &windows[1]->Document());
+    // A name of no known type opens nothing and start-up goes on.
+    auto other = StartApp({Design(QStringLiteral("notes.txt")), Design(QStringLiteral("one.bmp"))},
+                          &started);
+    QVERIFY(started);
+    QCOMPARE(other->MainFrame()->DesignWindows().size(), 1);
+  }
+
+  void statusAfterLoading() {
+    auto app = StartApp({Design(QStringLiteral("two.bmp"))});
+    StatusPanes* status = app->MainFrame()->Status();
+    QCOMPARE(status->Text(StatusPanes::kImageSize), QStringLiteral("(9x7x8)"));
+    QCOMPARE(status->Text(StatusPanes::kFileType), QStringLiteral("BMP"));
+    QVERIFY(status->Text(StatusPanes::kTime).startsWith(QStringLiteral("Time (s): ")));
+  }
+
+  void recoveryReopensAtMostTenEntries() {
+    const QString folder = QString::fromStdString(AutoRecoverFolder());
+    for (int i = 0; i < 11; ++i) {
+      const QString path = folder + QStringLiteral("/r%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+      QVERIFY(WriteDesign(path));
+      QFile::remove(path + QStringLiteral(".ini"));
+    }
+    auto app = StartApp();
+    QVERIFY(app->IsFirstInstance());
+    const QList<DesignWindow*> windows = app->MainFrame()->DesignWindows();
+    QCOMPARE(windows.size(), 10);
+    for (DesignWindow* w : windows) {
+      QVERIFY(w->Document().IsModified());
+      QVERIFY(w->Document().path.empty());
+      QCOMPARE(w->Document().autosaveName, w->Document().title);
+    }
+    // The reopened files left the folder; the eleventh was never looked at.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("r10.bmp")});
+  }
+
+  void companionsCountTowardTheTen() {
+    const QString folder = QString::fromStdString(AutoRecoverFolder());
+    for (int i = 0; i < 6; ++i)  // six designs with their companions: twelve entries
+      QVERIFY(WriteDesign(folder + QStringLiteral("/c%1.bmp").arg(i)));
+    auto app = StartApp();
+    QCOMPARE(app->MainFrame()->DesignWindows().size(), 5);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/c5.bmp")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/c4.bmp")));
+  }
+
+  void secondCopyLeavesRecoveryAlone() {
+    auto first = StartApp();
+    QVERIFY(first->IsFirstInstance());
+    const QString folder = QString::fromStdString(AutoRecoverFolder());
+    QVERIFY(WriteDesign(folder + QStringLiteral("/left.bmp")));
+    auto second = StartApp();
+    QVERIFY(!second->IsFirstInstance());
+    QCOMPARE(second->MainFrame()->DesignWindows().size(), 0);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/left.bmp")));
+  }
+
+  void auxiliaryProgramsStartAndEnd() {
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(program_ + QStringLiteral("logo.gif"),
+                        folder.filePath(QStringLiteral("logo.gif"))));
+    for (int i = 1; i <= 12; ++i) {
+      QFile helper(folder.filePath(QStringLiteral("nkexe%1").arg(i, 2, 10, QLatin1Char('0'))));
+      QVERIFY(helper.open(QIODevice::WriteOnly));
+      helper.write("#!/bin/sh\nexec sleep 30\n");
+      helper.close();
+      helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile plain(folder.filePath(QStringLiteral("nkexe-notes.txt")));  // not a program
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    AppOptions options;
+    options.programFolder = folder.path();
+    options.resourceFolders = {folder.path()};
+    options.prompt = &prompt_;
+    options.showWindow = false;
+    CDemoApp app(options);
+    QVERIFY(app.Start({}));
+    QCOMPARE(app.AuxiliaryProgramCount(), 10);
+    app.EndAuxiliaryPrograms();
+    QCOMPARE(app.AuxiliaryProgramCount(), 0);
+  }
+
+  void droppedFilesOpen() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Design(QStringLiteral("one.bmp"))),
+                  QUrl::fromLocalFile(Design(QStringLiteral("two.bmp")))});
+    QCOMPARE(frame->OpenDropped(&data), 2);
+    QCOMPARE(frame->DesignWindows().size(), 2);
+  }
+
+  void availabilityWithoutDesign() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    for (int id : {int(kCmdNew), int(kCmdOpen), int(kCmdSample), int(kCmdHelp), int(kCmdAbout),
+                   int(kCmdCarpetSettings), int(kCmdGeneralSettings), int(kCmdResetSettings),
+                   int(kCmdCapture), int(kCmdFullScreen), int(kToolPen)})
+      QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
+    for (int id : {kCmdSave, kCmdSaveAs, kCmdCloseAll, kCmdPaste, kCmdUndo, kCmdRedo, kCmdCopy,
+                   kCmdRemoveColorMask})
+      QVERIFY2(!frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
+    // A picture on the clipboard can become a design of its own.
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QApplication::clipboard()->setImage(picture);
+    QVERIFY(frame->IsCommandEnabled(kCmdPaste));
+    frame->Action(kCmdPaste)->trigger();
+    QCOMPARE(frame->DesignWindows().size(), 1);
+    QCOMPARE(frame->ActiveDocument()->title, FormatReadout(kClipboardImageTitle, 1));
+    QCOMPARE(frame->ActiveDocument()->Background()->GetWidth(), 4);
+  }
+
+  void availabilityWithDesign() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    for (int id : {kCmdSave, kCmdSaveAs, kCmdSaveCopy, kCmdCloseAll, kCmdPaste, kCmdCopy})
+      QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
+    QVERIFY(!frame->IsCommandEnabled(kCmdUndo));
+    frame->ActiveDocument()->RecordUndoSnapshot();
+    QVERIFY(frame->IsCommandEnabled(kCmdUndo));
+    // While a pasted layer floats, copying and undoing wait for it to be merged or discarded.
+    DesignImage picture = *frame->ActiveDocument()->Background();
+    PasteAsFloatingLayer(*frame->ActiveDocument(), std::move(picture), 0, 0, 1.0);
+    QVERIFY(!frame->IsCommandEnabled(kCmdCopy));
+    QVERIFY(!frame->IsCommandEnabled(kCmdUndo));
+    QVERIFY(frame->CloseAllDesigns());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frame->IsCommandEnabled(kCmdSave));
+    QVERIFY(!frame->IsCommandEnabled(kCmdCloseAll));
+  }
+
+  void pasteOnADesignFloatsAndPicksTheLayerTool() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 200));
+    QApplication::clipboard()->setImage(picture);
+    frame->Action(kCmdPaste)->trigger();
+    QCOMPARE(frame->DesignWindows().size(), 1);  // no new design: the picture floats
+    QCOMPARE(frame->ActiveDocument()->activeLayer, 1);
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolMoveLayer));
+    QCOMPARE(frame->Layers()->ListedLayers(), (QList<int>{0, 1}));
+  }
+
+  void knotReadoutTexts() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    CDemoDoc& doc = *frame->ActiveDocument();
+    StatusPanes* status = frame->Status();
+    status->SetText(StatusPanes::kTime, QStringLiteral("Time (s): 0.001"));
+
+    frame->SelectTool(kToolPen);
+    frame->ShowKnotReadout(doc, 4, 0);  // palette index 4: colour code 5
+    QCOMPARE(status->Text(StatusPanes::kMessage),
+             QString::fromUtf8("ارتفاع: 1   عرض: 5    شماره رنگ: 5 "));
+    QCOMPARE(status->Text(StatusPanes::kTime), QString());
+    QVERIFY(status->SwatchPainted());
+    QCOMPARE(status->SwatchColor(), MakeColor(10, 20, 30));
+
+    frame->SelectTool(kToolMove);
+    frame->ShowKnotReadout(doc, 1, 1);
+    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kMoveToolReadout));
+
+    frame->SelectTool(kToolFreeSelect);
+    frame->ShowKnotReadout(doc, 2, 3);
+    QCOMPARE(status->Text(StatusPanes::kMessage),
+             QString::fromStdString(FormatReadout(kSelectionPointReadout, 4, 3)));
+
+    frame->SelectTool(kToolText);
+    frame->ShowKnotReadout(doc, 2, 3);
+    QCOMPARE(status->Text(StatusPanes::kMessage), QString());
+
+    status->SetText(StatusPanes::kTime, QStringLiteral("kept"));
+    doc.activeLayer = 1;
+    frame->SelectTool(kToolPen);
+    frame->ShowKnotReadout(doc, 0, 0);
+    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kFloatingLayerPrompt));
+    QCOMPARE(status->Text(StatusPanes::kTime), QStringLiteral("kept"));
+    doc.activeLayer = 0;
+  }
+
+  void penSizeField() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->SelectTool(kToolPen);
+    QComboBox* field = frame->Options()->PenSizeField();
+    QCOMPARE(field->currentText(), QStringLiteral("1"));
+    field->lineEdit()->clear();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("0"));
+    QCOMPARE(frame->Context()->PenSize(), 1);
+    QCOMPARE(field->currentText(), QStringLiteral("1"));
+    field->lineEdit()->clear();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("20"));
+    QCOMPARE(frame->Context()->PenSize(), 20);
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("x"));
+    emit field->lineEdit()->editingFinished();
+    QCOMPARE(frame->Context()->PenSize(), 1);
+    QCOMPARE(field->currentText(), QStringLiteral("1"));
+    QCOMPARE(frame->Options()->MagicPenSizeField()->currentText(), QStringLiteral("5"));
+    QCOMPARE(frame->Options()->StampScaleField()->text(), QStringLiteral("100"));
+    QCOMPARE(frame->Options()->FillToleranceField()->text(), QStringLiteral("0"));
+  }
+
+  void toolSwitchShowsOnlyItsOptionBar() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    OptionBars* bars = frame->Options();
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolMove));
+    QVERIFY(!bars->VisibleBar());
+    struct Case {
+      int tool;
+      OptionBar bar;
+    };
+    for (const Case& c :
+         {Case{kToolFill, OptionBar::Fill}, Case{kToolPen, OptionBar::Pen},
+          Case{kToolStampPen, OptionBar::MagicPen}, Case{kToolFreeSelect, OptionBar::Selection},
+          Case{kToolMove, OptionBar::None}, Case{kToolZoom, OptionBar::None}}) {
+      frame->Action(c.tool)->trigger();
+      QCOMPARE(frame->Context()->CurrentTool(), c.tool);
+      QVERIFY(frame->Action(c.tool)->isChecked());
+      int shown = 0;
+      for (OptionBar b :
+           {OptionBar::Pen, OptionBar::MagicPen, OptionBar::Fill, OptionBar::Selection})
+        shown += !bars->Bar(b)->isHidden();
+      QCOMPARE(shown, c.bar == OptionBar::None ? 0 : 1);
+      if (c.bar != OptionBar::None) {
+        QCOMPARE(bars->VisibleBar(), bars->Bar(c.bar));
+        QCOMPARE(frame->toolBarArea(bars->Bar(c.bar)), Qt::TopToolBarArea);
+      }
+    }
+    // The selection bar's rectangle button makes the rectangle tool current.
+    frame->SelectTool(kToolFreeSelect);
+    bars->RectSelectButton()->trigger();
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolRectSelect));
+    QVERIFY(frame->Action(kToolRectSelect)->isChecked());
+    QVERIFY(!frame->Action(kToolFreeSelect)->isChecked());
+    QVERIFY(bars->ModeButton(kCtlSelectionModeB)->isChecked());
+  }
+
+  void toolLabelsFollowTheOpenDesign() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    const ToolTexts* pen = FindTool(kToolPen);
+    QCOMPARE(frame->Action(kToolPen)->text(), QString::fromUtf8(pen->appLabel));
+    frame->OpenDesign(Design(QStringLiteral("one.bmp")));
+    QCOMPARE(frame->Action(kToolPen)->text(), QString::fromUtf8(pen->designLabel));
+  }
+
+  void sampleDesignIsUntitled() {
+    auto app = StartApp();
+    app->SampleDesign();
+    CDemoDoc* doc = app->MainFrame()->ActiveDocument();
+    QVERIFY(doc);
+    QVERIFY(doc->HasDesign());
+    QCOMPARE(doc->title, std::string("carpet1"));
+    QCOMPARE(doc->carpetName, std::string(kSampleName));
+    QCOMPARE(doc->carpetNameLatin, std::string(kSampleNameLatin));
+    QVERIFY(doc->path.empty());
+    QVERIFY(doc->autosaveName.empty());
+    QVERIFY(!doc->IsModified());
+  }
+
+  void layerManagerFollowsTheFloatingLayer() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    LayerManager* layers = frame->Layers();
+    QCOMPARE(layers->ListedLayers(), QList<int>{0});
+    QCOMPARE(layers->SelectedLayer(), 0);
+    QVERIFY(!layers->MergeButton()->isEnabled());
+    CDemoDoc& doc = *frame->ActiveDocument();
+    DesignImage picture;
+    picture.Create(2, 2, 24);
+    picture.SetPixelColor(0, 0, MakeColor(0, 0, 200));
+    PasteAsFloatingLayer(doc, std::move(picture), 0, 0, 1.0);
+    QTRY_COMPARE(layers->ListedLayers(), (QList<int>{0, 1}));
+    QCOMPARE(layers->SelectedLayer(), 1);
+    QVERIFY(layers->MergeButton()->isEnabled());
+    emit layers->MergeRequested();
+    QCOMPARE(layers->ListedLayers(), QList<int>{0});
+    QCOMPARE(doc.activeLayer, 0);
+    // The layer lay at the top-left corner of the view: its bottom row on design row 2.
+    QCOMPARE(int(doc.GetKnot(0, 2)), 3);  // the card's blue
+    QVERIFY(doc.IsModified());
+    frame->SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    frame->CloseAllDesigns();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(layers->RowCount(), 0);
+  }
+
+  void closingAModifiedDesignAsks() {
+    QFile::copy(Design(QStringLiteral("one.bmp")), Design(QStringLiteral("copy.bmp")));
+    auto app = StartApp({Design(QStringLiteral("copy.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    CDemoDoc& doc = *frame->ActiveDocument();
+    doc.SetKnot(0, 0, 2);
+    doc.SetModifiedFlag(true);
+    QStringList asked;
+    int answer = -1;
+    frame->SetSaveAnswer([&](const CDemoDoc& d) {
+      asked << QString::fromStdString(d.title);
+      return answer;
+    });
+    QVERIFY(!frame->CloseAllDesigns());  // cancelled: the design stays
+    QCOMPARE(frame->DesignWindows().size(), 1);
+    answer = 1;  // yes: saved to its own file, then closed
+    QVERIFY(frame->CloseAllDesigns());
+    QCOMPARE(asked, (QStringList{QStringLiteral("copy.bmp"), QStringLiteral("copy.bmp")}));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(frame->DesignWindows().size(), 0);
+    const QList<DesignWindow*> reopened = frame->OpenDesign(Design(QStringLiteral("copy.bmp")));
+    QCOMPARE(int(reopened.front()->Document().GetKnot(0, 0)), 2);
+    QCOMPARE(frame->Recent()->Files().front(), Design(QStringLiteral("copy.bmp")));
+  }
+
+  void histogramCountsTheActiveDesign() {
+    auto app = StartApp({Design(QStringLiteral("two.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    frame->Action(kCmdHistogram)->trigger();
+    QVERIFY(!frame->Dock(kCmdHistogram)->isHidden());
+    QVERIFY(frame->Action(kCmdHistogram)->isChecked());
+    QTRY_COMPARE(frame->HistogramView()->Plot()->Data().knots, uint64_t(9 * 7));
+  }
+
+  void activeColourBox() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    QCOMPARE(frame->Context()->ActiveColor(), 0xFFFFFFu);
+    frame->Context()->SetActiveColor(MakeColor(200, 75, 90));
+    QCOMPARE(frame->ActiveColorBox()->Field(0)->value(), 200);
+    frame->ActiveColorBox()->Field(2)->setValue(100);
+    QCOMPARE(frame->Context()->ActiveColor(), MakeColor(200, 75, 100));
+  }
+
+  void logoCaptionAndDocking() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    QCOMPARE(frame->MdiArea()->Caption(),
+             QStringLiteral("5.8.1065 ") + QString::fromUtf8(kLogoCaption));
+    QCOMPARE(frame->dockWidgetArea(frame->Dock(kCmdActiveColor)), Qt::RightDockWidgetArea);
+    QCOMPARE(frame->dockWidgetArea(frame->Dock(kCmdLayerManager)), Qt::RightDockWidgetArea);
+    QVERIFY(frame->Dock(kCmdHistogram)->isFloating());
+    QVERIFY(frame->Dock(kCmdHistogram)->isHidden());
+    QCOMPARE(frame->DesignBar()->allowedAreas(), Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    QCOMPARE(frame->StandardBar()->windowTitle(), QString::fromUtf8(kStandardBarTitle));
+  }
+
+  void closingWritesTheSettings() {
+    QFile::remove(QString::fromStdString(SettingsFilePath()));
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    app->Settings().DasteRaj = 37;
+    QVERIFY(app->MainFrame()->close());
+    QVERIFY(QFile::exists(QString::fromStdString(SettingsFilePath())));
+    CarpetSettings read;
+    read.LoadSettings(SettingsFilePath());
+    QCOMPARE(read.DasteRaj, 37);
+    QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
+  }
+
+  void resetCommandKeepsTheFile() {
+    auto app = StartApp();
+    app->Settings().DasteRaj = 99;
+    app->MainFrame()->Action(kCmdResetSettings)->trigger();
+    QCOMPARE(app->Settings(), CarpetSettings());
+    QCOMPARE(QString::fromStdString(prompt_.shown.back()),
+             QString::fromUtf8(kSettingsResetMessage.data(), int(kSettingsResetMessage.size())));
+  }
+
+  void screenValuesAtExit() {
+    const QSize screen(1400, 900);
+    ScreenValues v = ScreenValuesAtExit(false, false, QRect(1350, 880, 400, 300), screen);
+    QVERIFY(v.rect);
+    QCOMPARE(v.rect->topLeft(), QPoint(1300, 800));
+    QCOMPARE(v.rect->size(), QSize(400, 300));
+    v = ScreenValuesAtExit(true, false, QRect(10, 10, 400, 300), screen);
+    QVERIFY(v.maximized);
+    QVERIFY(!v.rect);
+    QVERIFY(!ScreenValuesAtExit(false, true, QRect(10, 10, 400, 300), screen).rect);
+  }
+
+  void helpOpensAtItsTopic() {
+    auto app = StartApp();
+    app->ShowHelp();
+    QVERIFY(app->Help());
+    QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));
+    QVERIFY(app->Help()->Browser()->toPlainText().contains(QString::fromUtf8(kSampleName)));
+    // An absent page falls back to the first one.
+    app->ShowHelp(QStringLiteral("missing.htm"));
+    QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));
+  }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
