@@ -13,7 +13,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFOR
 fi
 files=()
 for f in "$@"; do files+=("$(realpath -m -- "$f")"); done
-if [ ${#files[@]} -eq 0 ] && [ -f resources/sample.bmp ]; then
-  files=("$PWD/resources/sample.bmp")
-fi
+# With no file the program opens its sample design, so a newcomer sees a carpet at once.
+[ ${#files[@]} -eq 0 ] && export NILGO_SHOW_SAMPLE=1
 exec "$BUILD_DIR/app/nilgo" "${files[@]}"
