@@ -111,7 +111,10 @@ void CDemoView::RefitAfterSizeOrZoom() {
 }
 
 void CDemoView::FitFrameWindow() {
-  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  // The canvas may sit in a splitter beside the design's tool windows.
+  QMdiSubWindow* sub = nullptr;
+  for (QWidget* w = parentWidget(); w && !sub; w = w->parentWidget())
+    sub = qobject_cast<QMdiSubWindow*>(w);
   if (!sub || sub->isMaximized() || sub->isMinimized()) return;
   QMdiArea* area = sub->mdiArea();
   if (!area) return;

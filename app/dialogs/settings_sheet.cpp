@@ -14,10 +14,13 @@
 #include <cmath>
 #include <vector>
 
+#include "dialogs/carpet_page.h"
+#include "dialogs/coded_map_page.h"
 #include "dialogs/dimensions_window.h"
 #include "dialogs/settings_texts.h"
 #include "imaging/dimensions_dialog.h"
 #include "settings/carpet_settings.h"
+#include "shell/message_prompt.h"
 
 namespace nilgo {
 
@@ -32,6 +35,8 @@ class SheetPage : public QWidget {
   virtual void Load(const CarpetSettings&) {}
   virtual void Store(CarpetSettings&) const {}
   const char* HelpTopic() const { return helpTopic_; }
+  // Whether the page's values may be stored; a page that refuses has told the user why.
+  virtual bool Check(const CarpetSettings&, QWidget*) const { return true; }
 
  private:
   const char* helpTopic_;
@@ -101,6 +106,50 @@ class GeneralPage : public SheetPage {
   QComboBox* period_;
 };
 
+// The coded map's page: its fields live in their own widget.
+class CodedMapSheetPage : public SheetPage {
+ public:
+  CodedMapSheetPage() : SheetPage(CodedMapSettingsPage::HelpTopic()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fields_ = new CodedMapSettingsPage(this);
+    layout->addWidget(fields_);
+  }
+  void Load(const CarpetSettings& s) override { fields_->Load(s); }
+  bool Check(const CarpetSettings& s, QWidget* parent) const override {
+    return fields_->Check(s, parent);
+  }
+  void Store(CarpetSettings& s) const override { fields_->Store(s); }
+
+ private:
+  CodedMapSettingsPage* fields_;
+};
+
+// The carpet and yarn page: its fields live in their own widget, whose model refuses a largest
+// lot weight of 0 or less before anything is stored.
+class CarpetSheetPage : public SheetPage {
+ public:
+  CarpetSheetPage() : SheetPage(kCarpetHelpTopic) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fields_ = new CarpetPage(this);
+    layout->addWidget(fields_);
+  }
+  void Load(const CarpetSettings& s) override { fields_->Load(s); }
+  bool Check(const CarpetSettings& s, QWidget* parent) const override {
+    CarpetSettings trial = s;
+    MessagePrompt prompt(parent);
+    return fields_->Store(trial, prompt);
+  }
+  void Store(CarpetSettings& s) const override {
+    SilentPrompt quiet;  // Check has already said why, had anything been refused
+    fields_->Store(s, quiet);
+  }
+
+ private:
+  CarpetPage* fields_;
+};
+
 }  // namespace
 
 bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
@@ -113,10 +162,9 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
   tabs->setUsesScrollButtons(false);
   layout->addWidget(tabs);
 
-  // The coded map, the checkered map, the three reports and the carpet-and-yarn page keep
-  // their places in the sheet, so the page numbers the shell opens stay right; their fields
-  // arrive with the prints and yarn statistics that read those settings, and until then the
-  // pages hold no fields and change nothing.
+  // The checkered map and the three report pages keep their places in the sheet, so the page
+  // numbers the shell opens stay right; their fields arrive with the prints that read those
+  // settings, and until then the pages hold no fields and change nothing.
   static constexpr const char* kLaterTopics[kSettingsPageCount] = {nullptr,
                                                                    "setting_kodbandi.htm",
                                                                    "setting_shatranji.htm",
@@ -130,6 +178,10 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
     SheetPage* p = nullptr;
     if (i == kSettingsPageAudioPlan)
       p = new AudioPlanPage;
+    else if (i == kSettingsPageCodedMap)
+      p = new CodedMapSheetPage;
+    else if (i == kSettingsPageCarpet)
+      p = new CarpetSheetPage;
     else if (i == kSettingsPageGeneral)
       p = new GeneralPage;
     else
@@ -144,7 +196,15 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
   buttons->addButton(U(kDimensionsOkText), QDialogButtonBox::AcceptRole);
   buttons->addButton(U(kDimensionsCancelText), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+  // A page that refuses its values keeps the sheet open on that page.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {
+    for (const SheetPage* p : pages) {
+      if (p->Check(settings, &sheet)) continue;
+      tabs->setCurrentWidget(const_cast<SheetPage*>(p));
+      return;
+    }
+    sheet.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
   auto* f1 = new QShortcut(QKeySequence::HelpContents, &sheet);
   QObject::connect(f1, &QShortcut::activated, &sheet, [tabs, &pages] {

@@ -14,6 +14,8 @@ enum CommandId : int {
   kCmdSaveCopy = 57605,
   kCmdPrintSetup = 57606,
   kCmdPrint = 57609,
+  kCmdPrintPreview = 33400,
+  kCmdPrintCodedMap = 33401,
   kCmdExit = 57665,
   kCmdAbout = 57664,
   kCmdSample = 33061,

@@ -1,6 +1,7 @@
 #include "shell/design_window.h"
 
 #include <QCloseEvent>
+#include <QSplitter>
 
 #include "canvas/demo_view.h"
 #include "io/autosave.h"
@@ -10,7 +11,12 @@ namespace nilgo {
 DesignWindow::DesignWindow(std::unique_ptr<CDemoDoc> doc, QWidget* parent)
     : QMdiSubWindow(parent), doc_(std::move(doc)), view_(new CDemoView(doc_.get())) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWidget(view_);
+  // The canvas on the left; the design's tool windows (its colour card) dock to its right.
+  body_ = new QSplitter(Qt::Horizontal);
+  body_->setChildrenCollapsible(false);
+  body_->addWidget(view_);
+  body_->setStretchFactor(0, 1);
+  setWidget(body_);
   doc_->AddObserver(this);
   UpdateTitle();
 }
@@ -19,9 +25,10 @@ DesignWindow::~DesignWindow() {
   closed_ = true;
   emit Destroying(this);
   doc_->RemoveObserver(this);
-  // The canvas observes the document, so it goes first; a design closed normally leaves no
-  // automatic-save copy behind.
-  delete view_;
+  // The canvas and the docked colour card observe the document, so they go first; a design
+  // closed normally leaves no automatic-save copy behind.
+  delete body_;
+  body_ = nullptr;
   view_ = nullptr;
   if (!autoRecoverFolder_.empty()) DeleteAutosave(*doc_, autoRecoverFolder_);
 }

@@ -7,6 +7,8 @@
 
 #include "model/demo_doc.h"
 
+class QSplitter;
+
 namespace nilgo {
 
 class CDemoView;
@@ -22,6 +24,8 @@ class DesignWindow : public QMdiSubWindow, public DocumentObserver {
 
   CDemoDoc& Document() const { return *doc_; }
   CDemoView* View() const { return view_; }
+  // The canvas and the tool windows docked beside it.
+  QSplitter* Body() const { return body_; }
   void SetSaveQuestion(SaveQuestion question) { question_ = std::move(question); }
   void SetAutoRecoverFolder(std::string folder) { autoRecoverFolder_ = std::move(folder); }
   // True once the window has accepted to close (it is deleted soon after).
@@ -43,6 +47,7 @@ class DesignWindow : public QMdiSubWindow, public DocumentObserver {
  private:
   std::unique_ptr<CDemoDoc> doc_;
   CDemoView* view_;
+  QSplitter* body_;
   SaveQuestion question_;
   std::string autoRecoverFolder_;
   bool closed_ = false;

@@ -88,6 +88,8 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildDesignActions();
   BuildCommands();
   BuildMenus();
+  BuildPrintCommands();
+  BuildColorCardCommands();
   BuildToolBars();
   options_ = new OptionBars(this, context_);
   BuildDocks();

@@ -124,6 +124,11 @@ class CMainFrame : public QMainWindow {
                       Test checked = {});
   void BuildCommands();
   void BuildMenus();
+  // The print commands and their menu places (main_frame_print.cpp).
+  void BuildPrintCommands();
+  // The colour-card commands, the menu "رنگها" and each design's card (main_frame_colorcard.cpp).
+  void BuildColorCardCommands();
+  void AttachColorCard(DesignWindow* window);
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();

@@ -95,6 +95,7 @@ DesignWindow* CMainFrame::AddDesign(std::unique_ptr<CDemoDoc> doc) {
                         int(image->GetHeight() * window->Document().zoom) + 4);
     window->resize((content + frame).boundedTo(area).expandedTo(QSize(240, 180)));
   }
+  AttachColorCard(window);
   window->show();
   // The newest design is the active one even while the main window itself is not active.
   lastActive_ = window;

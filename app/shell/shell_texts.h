@@ -2,6 +2,8 @@
 // The texts of the main window and of the application's commands, exactly as users of the
 // system know them (UTF-8). Menu labels keep their "&" mnemonics and their tab-separated key
 // hints; the hints are only text, the keys themselves are bound separately.
+#include "colorcard/gradient.h"
+
 namespace nilgo {
 
 inline constexpr char kMainTitle[] = "نرم افزار طراحی فرش نیلگو";
@@ -93,7 +95,7 @@ inline constexpr char kHistogramTitle[] = "هيستوگرام";
 inline constexpr char kLogarithmicText[] = "لگاريتمي";
 inline constexpr char kActiveColorText[] = "رنگ فعال";
 inline constexpr char kColorBoxTitle[] = "جعبه رنگ";
-inline constexpr char kSpectrumBoxTitle[] = "جعبه طيف";
+// kSpectrumBoxTitle: with the gradient it names (colorcard/gradient.h).
 inline constexpr char kLayerManagerText[] = "مديريت لايه";
 inline constexpr char kLayerBarTitle[] = "مدیریت لایه";
 inline constexpr char kLayerColumnTitle[] = "لایه";

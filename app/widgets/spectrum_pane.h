@@ -1,15 +1,71 @@
 #pragma once
-// The spectrum box's place in the main window. The gradient editor with its steps and its
-// colour picking fills it; until then the pane holds the space and the title the users know.
+// The spectrum box: a vertical gradient strip over the core gradient, the selected peg's colour
+// box with "remove", the method list and the steps box. Clicks go to the core click rules; the
+// active colour is read from and written to the shell.
 #include <QWidget>
 
+#include "colorcard/gradient.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
 namespace nilgo {
+
+// The strip: steps drawn as bands from top (position 0) to bottom (position 1), pegs as
+// triangles on its right edge, the ends as bars at the top and bottom.
+class GradientStrip : public QWidget {
+  Q_OBJECT
+ public:
+  // Width of the column at the right edge where pegs and ends are picked.
+  static constexpr int kPegColumn = 12;
+
+  explicit GradientStrip(CGradient* gradient, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {60, 300}; }
+  double PositionAt(int y) const;
+  int YOf(double position) const;
+
+ signals:
+  void SelectionChanged();
+  void LeftClicked(double position, bool alt);
+  void RightClicked(double position);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  // The peg or end in the peg column near y, or kNoPeg.
+  int PegNear(int y) const;
+
+  CGradient* gradient_;
+};
 
 class SpectrumPane : public QWidget {
   Q_OBJECT
  public:
-  explicit SpectrumPane(QWidget* parent = nullptr) : QWidget(parent) { setMinimumSize(160, 120); }
-  QSize sizeHint() const override { return {220, 160}; }
+  explicit SpectrumPane(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {220, 420}; }
+
+  CGradient& Gradient() { return gradient_; }
+  GradientStrip* Strip() const { return strip_; }
+  QPushButton* RemoveButton() const { return remove_; }
+  QComboBox* MethodList() const { return method_; }
+  QLineEdit* StepsBox() const { return steps_; }
+
+  void OnLeftClick(double position, bool alt);
+  void OnRightClick(double position);
+  void OnColorBoxClick();
+
+ private:
+  void ShowSelection();
+
+  CGradient gradient_;
+  GradientStrip* strip_;
+  QPushButton* box_;
+  QPushButton* remove_;
+  QComboBox* method_;
+  QLineEdit* steps_;
 };
 
 }  // namespace nilgo

@@ -1,0 +1,148 @@
+#include "colorcard/card_list.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace nilgo {
+namespace {
+
+constexpr int kCountColumn = 3;
+
+// Swatch and count cells: the swatch is filled with the colour and the current colour's row
+// carries a red square with a green one inside; the count sits on a pale ground over a red
+// bar whose length is the colour's share of all knots.
+class CardCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const auto* list = static_cast<const CICListCtrl*>(parent());
+    if (index.row() == list->DropTarget())
+      painter->fillRect(option.rect, option.palette.highlight());
+    if (index.column() == CICListCtrl::kSwatchColumn) {
+      const QRect cell = option.rect.adjusted(1, 1, -1, -1);
+      painter->fillRect(cell, index.data(kCardColorRole).value<QColor>());
+      if (index.data(kCardCurrentRole).toBool()) {
+        painter->fillRect(option.rect.adjusted(5, 5, -5, -5), Qt::red);
+        painter->fillRect(option.rect.adjusted(6, 6, -6, -6), Qt::green);
+      }
+      return;
+    }
+    if (index.column() == kCountColumn) {
+      if (index.row() != list->DropTarget()) painter->fillRect(option.rect, QColor(255, 255, 230));
+      const double share = index.data(kCardBarRole).toDouble();
+      const int length = int(option.rect.width() * share);
+      painter->fillRect(QRect(option.rect.left(), option.rect.bottom() - 2, length, 3), Qt::red);
+      QStyleOptionViewItem text = option;
+      text.backgroundBrush = Qt::NoBrush;
+      text.state &= ~QStyle::State_Selected;
+      QStyledItemDelegate::paint(painter, text, index);
+      return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+};
+
+}  // namespace
+
+CICListCtrl::CICListCtrl(QWidget* parent) : QTableWidget(parent) {
+  setItemDelegate(new CardCellDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setSortingEnabled(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(18);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+}
+
+void CICListCtrl::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const QModelIndex index = indexAt(pos);
+  const bool right = event->button() == Qt::RightButton;
+  if (dragging_ && right) {  // the right button cancels a drag
+    CancelDrag();
+    return;
+  }
+  if (right && pos.x() < kTickMenuEdge) {
+    emit TickMenuWanted(index.isValid() ? index.row() : -1, event->globalPosition().toPoint());
+    return;
+  }
+  if (index.isValid() && index.column() == kSwatchColumn &&
+      (event->button() == Qt::LeftButton || right)) {
+    const bool alt = right || (event->modifiers() & Qt::AltModifier);
+    emit SwatchClicked(index.row(), alt, event->globalPosition().toPoint());
+    if (right) return;
+  } else if (right) {
+    emit CardMenuWanted(event->globalPosition().toPoint());
+    return;
+  }
+  QTableWidget::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && index.isValid()) {
+    pressRow_ = index.row();
+    pressPos_ = pos;
+  }
+}
+
+void CICListCtrl::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  if (pressRow_ >= 0 && (event->buttons() & Qt::LeftButton)) {
+    if (!dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+      emit RowDragStarting();
+      dragging_ = true;
+    }
+    if (dragging_) {
+      const int row = rowAt(pos.y());
+      if (row >= 0 && row != target_) {
+        target_ = row;
+        viewport()->update();
+      }
+      return;
+    }
+  }
+  QTableWidget::mouseMoveEvent(event);
+}
+
+void CICListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragging_ && event->button() == Qt::LeftButton) {
+    const int from = pressRow_, to = target_;
+    CancelDrag();
+    if (from >= 0 && to >= 0 && from != to) emit RowDropped(from, to);
+    return;
+  }
+  pressRow_ = -1;
+  QTableWidget::mouseReleaseEvent(event);
+}
+
+void CICListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && index.column() != kSwatchColumn) emit RowDoubleClicked(index.row());
+}
+
+void CICListCtrl::keyPressEvent(QKeyEvent* event) {
+  // Enter and Escape never close the window; Escape only ends a drag.
+  if (event->key() == Qt::Key_Escape) {
+    CancelDrag();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QTableWidget::keyPressEvent(event);
+}
+
+void CICListCtrl::CancelDrag() {
+  dragging_ = false;
+  pressRow_ = -1;
+  target_ = -1;
+  viewport()->update();
+}
+
+}  // namespace nilgo

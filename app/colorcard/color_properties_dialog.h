@@ -1,0 +1,34 @@
+#pragma once
+// The colour-properties dialog of the selected card rows: counts, yarn weight and length,
+// code, name, the colour's components and its yarn kind. The figures come from the core
+// model; confirming hands the name and kind back to it, which decides about the undo step.
+#include <QDialog>
+
+#include "colorcard/yarn_stats.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace nilgo {
+
+class ColorPropertiesDialog : public QDialog {
+  Q_OBJECT
+ public:
+  ColorPropertiesDialog(CDemoDoc& doc, const CarpetSettings& settings, QWidget* parent = nullptr);
+
+  QComboBox* KindList() const { return kind_; }
+  QLineEdit* NameBox() const { return name_; }
+  void accept() override;
+  void reject() override;
+
+ private:
+  void ShowBoxes();
+
+  CDemoDoc& doc_;
+  ColorPropertiesModel model_;
+  QComboBox* kind_;
+  QLineEdit* name_;
+  QList<QLineEdit*> boxes_;
+};
+
+}  // namespace nilgo

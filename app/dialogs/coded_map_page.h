@@ -1,0 +1,48 @@
+#pragma once
+// The coded map's page of the settings sheet over the core's page model, which checks the
+// values and stores them; the Sardrood button fills the page without storing it.
+#include <QWidget>
+
+#include "print/coded_map_settings_page.h"
+
+class QCheckBox;
+class QFontComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace nilgo {
+
+class CodedMapSettingsPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CodedMapSettingsPage(QWidget* parent = nullptr);
+  static const char* HelpTopic();
+
+  void Load(const CarpetSettings& settings);
+  // Whether the values may be stored; a refusal is told in a message box over parent.
+  bool Check(const CarpetSettings& settings, QWidget* parent) const;
+  void Store(CarpetSettings& settings) const;
+
+  // The fields as the page shows them now.
+  CDlgSettingKodbandi Model() const;
+
+ private:
+  QLineEdit* NumberBox(const char* name);
+  void Show(const CDlgSettingKodbandi& model);
+
+  QPlainTextEdit* codingAd_;
+  QLineEdit* dasteRaj_;
+  QPlainTextEdit* betweenRows_;
+  QLineEdit* rajName_;
+  QLineEdit* betweenKnots_;
+  QLineEdit* betweenKnots2_;
+  QCheckBox* properties_;
+  QFontComboBox* fontFace_;
+  QLineEdit* fontSize_;
+  QLineEdit* downAd_;
+  QLineEdit* tabSize_;
+  QCheckBox* knotCount_;
+  QLineEdit* columns_;
+};
+
+}  // namespace nilgo

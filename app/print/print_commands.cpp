@@ -1,0 +1,48 @@
+#include "print/print_commands.h"
+
+#include <memory>
+
+#include "model/demo_doc.h"
+#include "print/coded_map_layout.h"
+#include "print/coding_range_dialog.h"
+#include "print/picture_layout.h"
+#include "print/print_preview_window.h"
+#include "print/print_texts.h"
+
+namespace nilgo {
+namespace {
+
+PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
+                                const CarpetSettings& settings, std::unique_ptr<PageLayout> layout,
+                                const char* title) {
+  auto* window = new PrintPreviewWindow(doc, settings, std::move(layout), parent);
+  window->setWindowTitle(QString::fromStdString(doc.carpetName) + QStringLiteral(" - ") +
+                         QString::fromUtf8(title));
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+bool CanPrintMap(const CDemoDoc* doc) {
+  return doc && doc->HasDesign() && doc->Background()->IsIndexed() && doc->activeLayer == 0;
+}
+
+PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
+                                        const CarpetSettings& settings) {
+  return OpenPreview(parent, doc, settings, std::make_unique<PictureLayout>(), kPreviewCommandText);
+}
+
+PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
+                                         const CarpetSettings& settings, Prompt& prompt,
+                                         const std::function<bool(CodingRangeDialog&)>& askRange) {
+  if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return nullptr;
+  CodingRangeDialog dialog(doc, prompt, parent);
+  const bool confirmed = askRange ? askRange(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!confirmed) return nullptr;
+  // A fresh layout runs its first rendering to the end of the range.
+  return OpenPreview(parent, doc, settings, std::make_unique<CodedMapLayout>(dialog.Range()),
+                     kCodedMapCommandText);
+}
+
+}  // namespace nilgo

@@ -1,0 +1,53 @@
+#pragma once
+// The print preview of one job: Qt's preview widget under a tool bar of its own (close, zoom
+// out, zoom in, one or two pages, previous, next, print) and a button that saves the job as a
+// PDF. Every page it shows, prints or saves is rendered by the core's print engine onto the
+// shared QPainter surface, in 0.01 mm; the preview shows only the pages the layout has found.
+#include <QMainWindow>
+#include <QPrinter>
+#include <memory>
+
+#include "print/print_engine.h"
+
+class QPrintPreviewWidget;
+
+namespace nilgo {
+
+class CDemoDoc;
+class PageLayout;
+struct CarpetSettings;
+
+class PrintPreviewWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum Button { kClose, kZoomOut, kZoomIn, kTwoPages, kPrevious, kNext, kPrint, kSavePdf };
+
+  // doc and settings must outlive the window; the job's page count starts at 1.
+  PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings& settings,
+                     std::unique_ptr<PageLayout> layout, QWidget* parent = nullptr);
+
+  PrintEngine& Engine() { return engine_; }
+  QPrintPreviewWidget* Preview() const { return preview_; }
+  QAction* ButtonAction(Button button) const { return buttons_[button]; }
+
+  // Runs the job once more onto an A4 PDF at path; false when it cannot be written.
+  bool SaveAsPdf(const QString& path);
+  // Closes the preview and prints the job through the print dialog.
+  void PrintThroughDialog();
+
+ private:
+  // Qt's preview and print machinery asks for the job's pages on this device.
+  void RenderJob(QPrinter* printer);
+  void RenderPages(QPainter& painter, QPagedPaintDevice* device, int first, int last);
+  void ShowProgress(std::string_view text);
+  void UpdateButtons();
+
+  const CDemoDoc& doc_;
+  QPrinter printer_;
+  PrintEngine engine_;
+  QPrintPreviewWidget* preview_;
+  QAction* buttons_[kSavePdf + 1] = {};
+  qint64 lastProgress_ = 0;
+};
+
+}  // namespace nilgo

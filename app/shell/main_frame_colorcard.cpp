@@ -1,0 +1,138 @@
+// The colour-card commands of the main window: showing each design's card beside its canvas,
+// and the menu "رنگها" with the card commands that work on the whole design.
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <algorithm>
+
+#include "colorcard/card_ops.h"
+#include "colorcard/color_card_window.h"
+#include "shell/demo_app.h"
+#include "shell/design_window.h"
+#include "shell/logo_mdi.h"
+#include "shell/main_frame.h"
+#include "shell/message_prompt.h"
+
+namespace nilgo {
+namespace {
+
+constexpr int kCmdColorCard = 33035;
+constexpr int kCmdTickMask = 33174;
+constexpr int kCmdRenumberColors = 33410;
+constexpr int kCmdTopRowLegend = 33411;
+constexpr int kCmdExtractColors = 33412;
+
+inline constexpr char kColorCardToolTip[] =
+    "نمايش کارت رنگ فرش با امکانات حذف ، جابجايي ، تغيير و غيره \n کارت رنگ";
+
+CDlgIC* CardOf(const DesignWindow* window) {
+  return window ? window->findChild<CDlgIC*>() : nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::AttachColorCard(DesignWindow* window) {
+  auto* card = new CDlgIC(&window->Document());
+  card->SetSettings(&app_.Settings());
+  card->SetOtherDesigns([this, window] {
+    QList<CDlgIC::OtherDesign> others;
+    for (DesignWindow* w : DesignWindows())
+      if (w != window && !w->IsClosed())
+        others.push_back({QString::fromStdString(w->Document().title), &w->Document()});
+    return others;
+  });
+  connect(card, &CDlgIC::ActivateDesign, this,
+          [this, window] { mdi_->setActiveSubWindow(window); });
+  // The window widens by the card's width, as far as the area behind the windows allows.
+  const int canvasWidth = window->widget()->width();
+  const int cardWidth = card->sizeHint().width();
+  window->Body()->addWidget(card);
+  window->Body()->setStretchFactor(1, 0);
+  const int room = mdi_->viewport()->width() - 12;
+  window->resize(std::min(room, window->width() + cardWidth), window->height());
+  window->Body()->setSizes({canvasWidth, cardWidth});
+  // An 8-bit design shows its card the first time it is refreshed; a true-colour one hides it.
+  auto follow = [window, card] {
+    const bool indexed = IsIndexedDesign(window->Document());
+    if (!indexed) {
+      card->hide();
+    } else if (!card->property("shownOnce").toBool()) {
+      card->setProperty("shownOnce", true);
+      card->show();
+    }
+  };
+  follow();
+  connect(window, &DesignWindow::DocumentChanged, card, [follow](int hint) {
+    if (hint == kHintAll || hint == kHintSizeOrZoom) follow();
+  });
+}
+
+void CMainFrame::BuildColorCardCommands() {
+  auto indexed = [this] {
+    const CDemoDoc* doc = ActiveDocument();
+    return doc && IsIndexedDesign(*doc);
+  };
+  auto withPrompt = [this](auto command) {
+    return [this, command] {
+      if (CDemoDoc* doc = ActiveDocument(); doc && IsIndexedDesign(*doc)) {
+        MessagePrompt prompt(this);
+        command(*doc, prompt);
+      }
+    };
+  };
+  QAction* card = AddCommand(
+      kCmdColorCard, kColorCardTitle,
+      [this] {
+        if (CDlgIC* c = CardOf(ActiveDesignWindow())) c->setVisible(!c->isVisible());
+      },
+      indexed,
+      [this] {
+        const CDlgIC* c = CardOf(ActiveDesignWindow());
+        return c && c->isVisible();
+      });
+  card->setToolTip(QString::fromUtf8(kColorCardToolTip));
+  AddCommand(kCmdTopRowLegend, kWriteTopRowLegendText,
+             withPrompt([](CDemoDoc& d, Prompt& p) { WriteTopRowLegend(d, p); }), indexed);
+  AddCommand(kCmdRenumberColors, kRenumberColorsText,
+             withPrompt([](CDemoDoc& d, Prompt& p) { RenumberColors(d, p); }), indexed);
+  AddCommand(
+      kCmdTickMask, kSelectedMaskText,
+      [this] {
+        if (CDemoDoc* doc = ActiveDocument(); doc && IsIndexedDesign(*doc)) ToggleTickMask(*doc);
+      },
+      indexed,
+      [this] {
+        const CDemoDoc* doc = ActiveDocument();
+        return doc && doc->tickMaskShown;
+      });
+  AddCommand(
+      kCmdExtractColors, kExtractColorsText,
+      [this] {
+        CDemoDoc* doc = ActiveDocument();
+        if (!doc || !IsIndexedDesign(*doc)) return;
+        // The source is the last other open document.
+        const DesignImage* source = nullptr;
+        for (DesignWindow* w : DesignWindows())
+          if (&w->Document() != doc && !w->IsClosed()) source = w->Document().Image();
+        MessagePrompt prompt(this);
+        ExtractColorsFromDesign(*doc, source, app_.DataFolder().toStdString(), prompt);
+      },
+      indexed);
+
+  auto* colors = new QMenu(QString::fromUtf8(kColorsMenuText), this);
+  for (int id :
+       {kCmdColorCard, 0, kCmdTopRowLegend, kCmdRenumberColors, kCmdTickMask, kCmdExtractColors}) {
+    if (id == 0)
+      colors->addSeparator();
+    else
+      colors->addAction(actions_.value(id));
+  }
+  connect(colors, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  // Just before the carpet menu.
+  QAction* before = nullptr;
+  for (QAction* entry : menuBar()->actions())
+    if (entry->text() == QString::fromUtf8(kCarpetMenu)) before = entry;
+  menuBar()->insertMenu(before, colors);
+}
+
+}  // namespace nilgo

@@ -1,0 +1,193 @@
+// The colour-card window driven without a screen: swatch clicks by tool, rows dragged to a new
+// place, check boxes and ticks.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "colorcard/card_list.h"
+#include "colorcard/card_ops.h"
+#include "colorcard/color_card_window.h"
+#include "dialogs/carpet_page.h"
+#include "shell/shell_context.h"
+#include "tools/tool_ids.h"
+#include "widgets/spectrum_pane.h"
+
+using namespace nilgo;
+
+namespace {
+
+const uint32_t kColors[4] = {MakeColor(200, 30, 30), MakeColor(240, 230, 200),
+                             MakeColor(20, 40, 120), MakeColor(30, 130, 60)};
+
+// A 4 x 3 design whose knot (x, y) has palette index x.
+std::unique_ptr<CDemoDoc> Design() {
+  auto image = std::make_unique<DesignImage>();
+  image->Create(4, 3, 8);
+  for (int i = 0; i < 4; ++i) image->SetPaletteColorValue(i, kColors[i]);
+  image->SetNumColors(4);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) image->RawRow(y)[x] = uint8_t(x);
+  image->RebuildColorCard();
+  auto doc = std::make_unique<CDemoDoc>();
+  doc->SetBackground(std::move(image));
+  return doc;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+
+QPoint CellCenter(CICListCtrl* list, int row, int column) {
+  return list->visualRect(list->model()->index(row, column)).center();
+}
+
+}  // namespace
+
+class RecordingPrompt : public Prompt {
+ public:
+  void Message(const std::string& text) override { messages.push_back(text); }
+  bool AskOkCancel(const std::string&) override { return true; }
+  bool AskYesNo(const std::string&) override { return true; }
+  std::vector<std::string> messages;
+};
+
+class ColorCardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void listsEveryColourWithItsTexts() {
+    auto doc = Design();
+    CDlgIC card(doc.get());
+    CICListCtrl* list = card.List();
+    QCOMPARE(list->rowCount(), 4);
+    QCOMPARE(list->columnCount(), 7);
+    QCOMPARE(list->horizontalHeaderItem(0)->text(), QString::fromUtf8(kCardColumnName));
+    QCOMPARE(list->item(2, 1)->text(), QChar(0x202B) + QStringLiteral("3"));
+    QCOMPARE(list->item(2, 3)->text(), QChar(0x202B) + QStringLiteral("3"));
+    QCOMPARE(list->item(0, 4)->text(), QChar(0x202B) + QStringLiteral("200"));
+    doc->Background()->SetColorMaterial(1, 2);
+    card.Refresh();
+    QCOMPARE(list->item(1, 1)->text(), QChar(0x202B) + QStringLiteral("2*"));
+  }
+
+  void swatchClickFollowsTheTool() {
+    auto doc = Design();
+    ShellContext shell;
+    CDlgIC card(doc.get());
+    card.resize(400, 300);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    CICListCtrl* list = card.List();
+
+    shell.SelectTool(kToolColorPicker);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCenter(list, 2, 2));
+    QCOMPARE(shell.ActiveColor(), kColors[2]);
+
+    shell.SelectTool(kToolColorTick);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCenter(list, 1, 2));
+    QVERIFY(doc->ActiveSlot().ticked[1]);
+    QCOMPARE(list->item(1, 0)->checkState(), Qt::Checked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::AltModifier, CellCenter(list, 1, 2));
+    QVERIFY(!doc->ActiveSlot().ticked[1]);
+
+    shell.SetActiveColor(MakeColor(1, 2, 3));
+    shell.SelectTool(kToolPen);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCenter(list, 0, 2));
+    QCOMPARE(doc->Background()->GetPaletteColorValue(0), MakeColor(1, 2, 3));
+    QCOMPARE(list->item(0, 4)->text(), QChar(0x202B) + QStringLiteral("1"));
+    QVERIFY(doc->CanUndo());
+  }
+
+  void draggedRowMovesInTheCardList() {
+    auto doc = Design();
+    CDlgIC card(doc.get());
+    card.resize(400, 300);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    CICListCtrl* list = card.List();
+    QWidget* port = list->viewport();
+    const QPoint from = CellCenter(list, 0, 0), to = CellCenter(list, 2, 0);
+    SendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, from + QPoint(0, 4), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(list->DropTarget(), 2);
+    SendMouse(port, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(doc->ColorCardList(), (std::vector<int>{1, 2, 0, 3}));
+    QCOMPARE(list->item(2, 0)->data(kCardIndexRole).toInt(), 0);
+
+    // Escape cancels a drag: nothing moves.
+    SendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, CellCenter(list, 3, 0), Qt::NoButton, Qt::LeftButton);
+    QTest::keyClick(list, Qt::Key_Escape);
+    SendMouse(port, QEvent::MouseButtonRelease, CellCenter(list, 3, 0), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(doc->ColorCardList(), (std::vector<int>{1, 2, 0, 3}));
+  }
+
+  void checkBoxesAreTicks() {
+    auto doc = Design();
+    CDlgIC card(doc.get());
+    CICListCtrl* list = card.List();
+    card.ClickHeader(kCardColumnCountIndex);
+    QCOMPARE(card.SortState().key, CardSortKey::Usage);
+    list->item(3, 0)->setCheckState(Qt::Checked);
+    QVERIFY(doc->ActiveSlot().ticked[3]);
+    QCOMPARE(doc->ActiveSlot().activeColors, (std::vector<int32_t>{3}));
+    QCOMPARE(card.SortState().key, CardSortKey::None);
+    list->item(3, 0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!doc->ActiveSlot().ticked[3]);
+
+    // A tick made elsewhere reaches the check boxes through the document.
+    TickAllRows(*doc);
+    QTest::qWait(1);
+    for (int r = 0; r < 4; ++r) QCOMPARE(list->item(r, 0)->checkState(), Qt::Checked);
+  }
+
+  void headerClickSortsByCount() {
+    auto doc = Design();
+    doc->SetKnot(0, 0, 3);  // colour 3 now has 4 knots, colour 0 two
+    doc->RefreshColorCardList();
+    CDlgIC card(doc.get());
+    card.ClickHeader(kCardColumnCountIndex);
+    QCOMPARE(doc->ColorCardList().front(), 0);
+    QCOMPARE(doc->ColorCardList().back(), 3);
+  }
+
+  void carpetPageWeightFollowsTypingAndRefusesEmptyLots() {
+    CarpetSettings settings;
+    CarpetPage page;
+    page.Load(settings);
+    const QString before = page.WeightLabel(0)->text();
+    CarpetSettingsPage typed = page.Typed();
+    QCOMPARE(before, QString::fromStdString(typed.KnotWeightText(0)));
+    // The largest lot weight is the last box of the page.
+    page.findChildren<QLineEdit*>().last()->setText(QStringLiteral("0"));
+    RecordingPrompt prompt;
+    CarpetSettings stored = settings;
+    QVERIFY(!page.Store(stored, prompt));
+    QCOMPARE(prompt.messages, (std::vector<std::string>{kMaxPlateSizeRefusal}));
+  }
+
+  void spectrumClicksFollowTheCoreRules() {
+    ShellContext shell;
+    shell.SetActiveColor(MakeColor(0, 0, 255));
+    SpectrumPane pane;
+    const int pegs = pane.Gradient().PegCount();
+    pane.OnLeftClick(0.3, false);
+    QCOMPARE(pane.Gradient().PegCount(), pegs + 1);
+    pane.OnLeftClick(0.0, false);
+    QCOMPARE(pane.Gradient().StartColor(), MakeColor(0, 0, 255));
+    pane.OnRightClick(1.0);
+    QCOMPARE(shell.ActiveColor(), pane.Gradient().EndColor());
+    QVERIFY(!pane.RemoveButton()->isEnabled());
+  }
+};
+
+QTEST_MAIN(ColorCardTest)
+#include "colorcard_test.moc"

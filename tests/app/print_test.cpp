@@ -1,0 +1,256 @@
+// The print windows driven without a screen: the coded-map command refuses a design whose
+// colours are numbered out of order, the range dialog refuses a bad range, and a job saved as
+// PDF has the pages the engine counted.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "dialogs/coded_map_page.h"
+#include "io/design_files.h"
+#include "io/new_design.h"
+#include "model/demo_doc.h"
+#include "print/coding_range_dialog.h"
+#include "print/print_commands.h"
+#include "print/print_preview_window.h"
+#include "settings/carpet_settings.h"
+#include "shell/command_ids.h"
+#include "shell/demo_app.h"
+#include "shell/main_frame.h"
+#include "util/prompt.h"
+
+using namespace nilgo;
+
+namespace {
+
+class RecordingPrompt : public Prompt {
+ public:
+  std::vector<std::string> shown;
+  void Message(const std::string& text) override { shown.push_back(text); }
+  bool AskOkCancel(const std::string& text) override { return Record(text); }
+  bool AskYesNo(const std::string& text) override { return Record(text); }
+
+ private:
+  bool Record(const std::string& text) {
+    shown.push_back(text);
+    return false;
+  }
+};
+
+// An 8-bit design of w × h knots whose knot (x, y) has palette index (x + y) mod 5.
+std::unique_ptr<CDemoDoc> MakeDesign(int w, int h) {
+  DimensionsDialogState state = NewDesignState();
+  state.EditWidthKnots(std::to_string(w));
+  state.EditHeightKnots(std::to_string(h));
+  std::unique_ptr<CDemoDoc> doc = MakeNewDesign(state, MakeColor(255, 255, 255));
+  for (uint32_t c :
+       {MakeColor(200, 0, 0), MakeColor(0, 200, 0), MakeColor(0, 0, 200), MakeColor(10, 20, 30)})
+    doc->AddColor(c);
+  DesignImage& image = *doc->Background();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.SetPixelIndex(x, y, uint8_t((x + y) % 5));
+  doc->RebuildColorCard();
+  doc->carpetName = "print test";
+  return doc;
+}
+
+QList<PrintPreviewWindow*> OpenPreviews() {
+  QList<PrintPreviewWindow*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* preview = qobject_cast<PrintPreviewWindow*>(w); preview && preview->isVisible())
+      found.append(preview);
+  return found;
+}
+
+int PdfPages(const QString& path) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {path});
+  if (!info.waitForFinished(20000)) return -1;
+  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void outOfOrderNumberingOpensNoPreview() {
+    auto doc = MakeDesign(12, 8);
+    std::vector<int> rows = doc->ColorCardList();
+    QVERIFY(rows.size() >= 2);
+    std::swap(rows[0], rows[1]);
+    doc->SetColorCardList(rows);
+    CarpetSettings settings;
+    RecordingPrompt prompt;
+    bool asked = false;
+    QWidget parent;
+    PrintPreviewWindow* window =
+        PrintCodedMapPreview(&parent, *doc, settings, prompt, [&](CodingRangeDialog&) {
+          asked = true;
+          return true;
+        });
+    QVERIFY(window == nullptr);
+    QVERIFY(!asked);
+    QCOMPARE(prompt.shown.size(), size_t(1));
+    QVERIFY(OpenPreviews().isEmpty());
+  }
+
+  // The same through the main window's command, as the user gives it.
+  void frameCommandRefusesOutOfOrderNumbering() {
+    QTemporaryDir root;
+    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
+    RecordingPrompt prompt;
+    AppOptions options;
+    options.programFolder = root.path();
+    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
+    options.prompt = &prompt;
+    options.startAuxiliaryPrograms = false;
+    options.showWindow = false;
+    CDemoApp app(options);
+    QVERIFY(app.Start({}));
+    CMainFrame& frame = *app.MainFrame();
+    auto doc = MakeDesign(12, 8);
+    std::vector<int> rows = doc->ColorCardList();
+    std::swap(rows[0], rows[1]);
+    doc->SetColorCardList(rows);
+    frame.AddDesign(std::move(doc));
+    prompt.shown.clear();
+    QAction* command = frame.Action(kCmdPrintCodedMap);
+    QVERIFY(command);
+    QVERIFY(frame.IsCommandEnabled(kCmdPrintCodedMap));
+    command->trigger();
+    QCOMPARE(prompt.shown.size(), size_t(1));
+    QVERIFY(OpenPreviews().isEmpty());
+    QVERIFY(frame.Action(kCmdPrintPreview));
+    frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    QVERIFY(frame.CloseAllDesigns());
+  }
+
+  void rangeDialogRefusesBadRange() {
+    auto doc = MakeDesign(12, 8);
+    RecordingPrompt prompt;
+    CodingRangeDialog dialog(*doc, prompt);
+    QCOMPARE(dialog.ToRowEdit()->text(), QStringLiteral("8"));
+    QCOMPARE(dialog.ToKnotEdit()->text(), QStringLiteral("12"));
+    dialog.ToRowEdit()->setText(QStringLiteral("9"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompt.shown.size(), size_t(1));
+    // The window tells what the core's range model tells for the same values.
+    CDlgCodingSetting model(*doc);
+    model.toRow = 9;
+    RecordingPrompt core;
+    QVERIFY(!model.Validate(core));
+    QCOMPARE(prompt.shown, core.shown);
+    QVERIFY(QString::fromStdString(prompt.shown[0]).contains(QStringLiteral("8")));
+
+    dialog.ToRowEdit()->setText(QStringLiteral("6"));
+    dialog.FromKnotEdit()->setText(QStringLiteral("x"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompt.shown.size(), size_t(2));
+
+    dialog.FromKnotEdit()->setText(QStringLiteral("3"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Range(), (CodedMapRange{1, 6, 3, 12}));
+  }
+
+  void savedPdfHasTheEnginesPages() {
+    auto doc = MakeDesign(60, 45);
+    CarpetSettings settings;
+    settings.DasteRaj = 10;  // five groups, each on its own pages
+    RecordingPrompt prompt;
+    QWidget parent;
+    PrintPreviewWindow* window = PrintCodedMapPreview(&parent, *doc, settings, prompt,
+                                                      [](CodingRangeDialog&) { return true; });
+    QVERIFY(window != nullptr);
+    QVERIFY(prompt.shown.empty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.pdf"));
+    QVERIFY(window->SaveAsPdf(path));
+    const int pages = window->Engine().PageCount();
+    QVERIFY(pages >= 5);
+    QCOMPARE(PdfPages(path), pages);
+    window->close();
+  }
+
+  // The settings page: the Sardrood button fills the page, stores nothing, and a group size
+  // out of range is refused with nothing stored.
+  void codedMapPagePresetAndRefusal() {
+    CarpetSettings settings;
+    const CarpetSettings before = settings;
+    CodedMapSettingsPage page;
+    page.Load(settings);
+    QPushButton* preset = page.findChild<QPushButton*>(QStringLiteral("sardroodPreset"));
+    QVERIFY(preset);
+    preset->click();
+    CDlgSettingKodbandi shown = page.Model();
+    QCOMPARE(shown.dasteRaj, 100);
+    QCOMPARE(shown.tabSize, 1200);
+    QCOMPARE(LeadingInteger(shown.columnCount), 2);
+    QCOMPARE(settings.DasteRaj, before.DasteRaj);
+    page.Store(settings);
+    QCOMPARE(settings.DasteRaj, 100);
+
+    page.findChild<QLineEdit*>(QStringLiteral("dasteRaj"))->setText(QStringLiteral("201"));
+    RecordingPrompt prompt;
+    CarpetSettings trial = settings;
+    QVERIFY(!page.Model().Apply(trial, prompt));
+    QCOMPARE(prompt.shown.size(), size_t(1));
+    QCOMPARE(trial.DasteRaj, 100);
+    if (const QByteArray look = qgetenv("NILGO_PRINT_LOOK"); !look.isEmpty()) {
+      page.setLayoutDirection(Qt::RightToLeft);
+      page.resize(520, 560);
+      page.grab().save(QString::fromUtf8(look) + QStringLiteral(".settings.png"));
+    }
+  }
+
+  // The sample design's coded map in the preview: the widget shows the pages the engine
+  // counted. NILGO_PRINT_LOOK names a PNG file to keep a picture of the window in.
+  void samplePreviewShowsEveryPage() {
+    SilentPrompt silent;
+    OpenContext context;
+    context.prompt = &silent;
+    OpenResult opened = OpenDesignFile(std::string(NILGO_RESOURCES) + "/sample.bmp", context);
+    QVERIFY(opened.ok && !opened.docs.empty());
+    CDemoDoc& doc = *opened.docs.front();
+    CarpetSettings settings;
+    RecordingPrompt prompt;
+    QWidget parent;
+    PrintPreviewWindow* window =
+        PrintCodedMapPreview(&parent, doc, settings, prompt, [](CodingRangeDialog& dialog) {
+          dialog.ToRowEdit()->setText(QStringLiteral("40"));
+          dialog.accept();
+          return dialog.result() == QDialog::Accepted;
+        });
+    QVERIFY(window != nullptr);
+    window->resize(1000, 900);
+    window->Preview()->updatePreview();
+    QTRY_VERIFY(window->Preview()->pageCount() > 0);
+    QCOMPARE(window->Preview()->pageCount(), window->Engine().PageCount());
+    window->ButtonAction(PrintPreviewWindow::kTwoPages)->trigger();
+    window->ButtonAction(PrintPreviewWindow::kNext)->trigger();
+    QCOMPARE(window->Preview()->currentPage(), std::min(2, window->Engine().PageCount()));
+    if (const QByteArray look = qgetenv("NILGO_PRINT_LOOK"); !look.isEmpty()) {
+      QTest::qWait(1500);
+      window->grab().save(QString::fromUtf8(look));
+      if (qEnvironmentVariableIsSet("NILGO_PRINT_LOOK_WAIT")) QTest::qWait(8000);
+    }
+    window->close();
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
