@@ -10,11 +10,18 @@
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
 #include "shell/logo_mdi.h"
+#include "imaging/color_mapping.h"
 #include "shell/main_frame.h"
 #include "shell/message_prompt.h"
 
 namespace nilgo {
+
 namespace {
+
+constexpr char kMetricMenuText[] = "ملاک نزديکي رنگها";
+constexpr char kLightnessMetricText[] = "(dL) روشني";
+constexpr char kComponentsMetricText[] = "(dR^2+dG^2+dB^2) مولفه هاي اصلي";
+
 
 constexpr int kCmdColorCard = 33035;
 constexpr int kCmdTickMask = 33174;
@@ -119,6 +126,26 @@ void CMainFrame::BuildColorCardCommands() {
       },
       indexed);
 
+  // The colour distance of the active design's mappings; its item carries a check mark.
+  auto* metricMenu = new QMenu(QString::fromUtf8(kMetricMenuText), this);
+  for (const auto& [metric, text] : {std::pair{ColorMetric::Lightness, kLightnessMetricText},
+                                     std::pair{ColorMetric::Components, kComponentsMetricText}}) {
+    const ColorMetric chosen = metric;
+    metricMenu->addAction(AddCommand(
+        int(chosen), text,
+        [this, chosen] {
+          if (CDemoDoc* doc = ActiveDocument()) {
+            doc->metric = chosen;
+            doc->RefreshColorCardList();  // the marked card entry follows the new distance
+          }
+        },
+        indexed,
+        [this, chosen] {
+          const CDemoDoc* doc = ActiveDocument();
+          return doc && doc->metric == chosen;
+        }));
+  }
+
   auto* colors = new QMenu(QString::fromUtf8(kColorsMenuText), this);
   for (int id :
        {kCmdColorCard, 0, kCmdTopRowLegend, kCmdRenumberColors, kCmdTickMask, kCmdExtractColors}) {
@@ -127,7 +154,10 @@ void CMainFrame::BuildColorCardCommands() {
     else
       colors->addAction(actions_.value(id));
   }
+  colors->addSeparator();
+  colors->addMenu(metricMenu);
   connect(colors, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  connect(metricMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   // Just before the carpet menu.
   QAction* before = nullptr;
   for (QAction* entry : menuBar()->actions())

@@ -286,6 +286,21 @@ class ShellTest : public QObject {
     QVERIFY(!frame->IsCommandEnabled(kCmdCloseAll));
   }
 
+  void metricCommandsChooseAndCheckTheDistance() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    const int lightness = int(ColorMetric::Lightness), components = int(ColorMetric::Components);
+    QCOMPARE(frame->ActiveDocument()->metric, ColorMetric::Components);  // every design starts so
+    QVERIFY(frame->IsCommandEnabled(lightness));
+    frame->Action(lightness)->trigger();
+    QCOMPARE(frame->ActiveDocument()->metric, ColorMetric::Lightness);
+    frame->UpdateCommands();
+    QVERIFY(frame->Action(lightness)->isChecked());
+    QVERIFY(!frame->Action(components)->isChecked());
+    frame->Action(components)->trigger();
+    QCOMPARE(frame->ActiveDocument()->metric, ColorMetric::Components);
+  }
+
   void pasteOnADesignFloatsAndPicksTheLayerTool() {
     auto app = StartApp({Design(QStringLiteral("one.bmp"))});
     CMainFrame* frame = app->MainFrame();
