@@ -31,7 +31,7 @@
 #include "widgets/command_icons.h"
 #include "widgets/histogram_pane.h"
 #include "widgets/layer_manager.h"
-#include "widgets/spectrum_pane.h"
+#include "widgets/gradient_pane.h"
 
 namespace nilgo {
 

@@ -14,7 +14,7 @@
 #include "dialogs/carpet_page.h"
 #include "shell/shell_context.h"
 #include "tools/tool_ids.h"
-#include "widgets/spectrum_pane.h"
+#include "widgets/gradient_pane.h"
 
 using namespace nilgo;
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../core/fake_prompt.h"
 #include "dialogs/coded_map_page.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
@@ -30,19 +31,8 @@ using namespace nilgo;
 
 namespace {
 
-class RecordingPrompt : public Prompt {
- public:
-  std::vector<std::string> shown;
-  void Message(const std::string& text) override { shown.push_back(text); }
-  bool AskOkCancel(const std::string& text) override { return Record(text); }
-  bool AskYesNo(const std::string& text) override { return Record(text); }
-
- private:
-  bool Record(const std::string& text) {
-    shown.push_back(text);
-    return false;
-  }
-};
+// Records every text and answers no to every question.
+using RecordingPrompt = nilgo::testing::FakePrompt;
 
 // An 8-bit design of w × h knots whose knot (x, y) has palette index (x + y) mod 5.
 std::unique_ptr<CDemoDoc> MakeDesign(int w, int h) {

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "../core/fake_prompt.h"
 #include "edit/floating_layer.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
@@ -43,19 +44,8 @@ using namespace nilgo;
 
 namespace {
 
-class RecordingPrompt : public Prompt {
- public:
-  std::vector<std::string> shown;
-  void Message(const std::string& text) override { shown.push_back(text); }
-  bool AskOkCancel(const std::string& text) override { return Answer(text); }
-  bool AskYesNo(const std::string& text) override { return Answer(text); }
-
- private:
-  bool Answer(const std::string& text) {
-    shown.push_back(text);
-    return false;
-  }
-};
+// Records every text and answers no to every question.
+using RecordingPrompt = nilgo::testing::FakePrompt;
 
 // A small 8-bit design whose knot (x, y) has palette index (x + y) mod 5.
 bool WriteDesign(const QString& path, int w = 6, int h = 4) {

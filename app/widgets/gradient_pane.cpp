@@ -1,4 +1,4 @@
-#include "widgets/spectrum_pane.h"
+#include "widgets/gradient_pane.h"
 
 #include <QComboBox>
 #include <QGridLayout>
