@@ -1,11 +1,14 @@
 #include "colorcard/card_list.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace nilgo {
 namespace {
@@ -90,11 +93,42 @@ void CICListCtrl::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && index.isValid()) {
     pressRow_ = index.row();
     pressPos_ = pos;
+    lastY_ = pos.y();
+    if (!edgeScroll_) {
+      edgeScroll_ = new QTimer(this);
+      connect(edgeScroll_, &QTimer::timeout, this, &CICListCtrl::EdgeScrollTick);
+    }
+    edgeScroll_->start(kEdgeScrollMs);
+  }
+}
+
+void CICListCtrl::EdgeScrollTick() {
+  if (pressRow_ < 0) {  // the button went up (the list gets its release, the press grabbed it)
+    edgeScroll_->stop();
+    return;
+  }
+  const int step = EdgeScrollStep(lastY_, viewport()->height());
+  if (step == 0) return;
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + step);
+  if (dragging_) {
+    const int row = rowAt(std::clamp(lastY_, 0, viewport()->height() - 1));
+    if (row >= 0) target_ = row;
+    viewport()->update();
   }
 }
 
 void CICListCtrl::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  QPoint pos = event->position().toPoint();
+  if (pressRow_ >= 0 && (event->buttons() & Qt::LeftButton)) {
+    // The pointer stays inside the list while the button is held.
+    const QRect inside = viewport()->rect();
+    if (!inside.contains(pos)) {
+      pos = QPoint(std::clamp(pos.x(), inside.left(), inside.right()),
+                   std::clamp(pos.y(), inside.top(), inside.bottom()));
+      QCursor::setPos(viewport()->mapToGlobal(pos));
+    }
+    lastY_ = pos.y();
+  }
   if (pressRow_ >= 0 && (event->buttons() & Qt::LeftButton)) {
     if (!dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
       emit RowDragStarting();
@@ -120,6 +154,7 @@ void CICListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   pressRow_ = -1;
+  if (edgeScroll_) edgeScroll_->stop();
   QTableWidget::mouseReleaseEvent(event);
 }
 
@@ -139,6 +174,7 @@ void CICListCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CICListCtrl::CancelDrag() {
+  if (edgeScroll_) edgeScroll_->stop();
   dragging_ = false;
   pressRow_ = -1;
   target_ = -1;

@@ -3,6 +3,7 @@
 // swatch and count cells drawn by hand, and rows moved by dragging. The list only reports what
 // the mouse did; the window turns that into core calls.
 #include <QTableWidget>
+#include <QTimer>
 
 namespace nilgo {
 
@@ -18,6 +19,15 @@ class CICListCtrl : public QTableWidget {
   // Within this many pixels of the left edge a right click belongs to the tick menu.
   static constexpr int kTickMenuEdge = 16;
   static constexpr int kSwatchColumn = 2;
+
+  // While the left button is held in the list, it scrolls one line every 200 ms when the pointer
+  // is within 25 pixels of its top (up) or 2 pixels of its bottom (down).
+  static constexpr int kEdgeScrollMs = 200;
+  static int EdgeScrollStep(int y, int viewportHeight) {
+    if (y < 25) return -1;
+    if (y >= viewportHeight - 2) return 1;
+    return 0;
+  }
 
   explicit CICListCtrl(QWidget* parent = nullptr);
   // The row a drag would drop on, -1 while no drag runs.
@@ -40,11 +50,14 @@ class CICListCtrl : public QTableWidget {
 
  private:
   void CancelDrag();
+  void EdgeScrollTick();
 
   int pressRow_ = -1;
   QPoint pressPos_;
   bool dragging_ = false;
   int target_ = -1;
+  QTimer* edgeScroll_ = nullptr;
+  int lastY_ = 0;  // pointer row in viewport coordinates while the button is held
 };
 
 }  // namespace nilgo

@@ -1,9 +1,11 @@
 // The colour-card window driven without a screen: swatch clicks by tool, rows dragged to a new
 // place, check boxes and ticks.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -128,6 +130,34 @@ class ColorCardTest : public QObject {
     SendMouse(port, QEvent::MouseButtonRelease, CellCenter(list, 3, 0), Qt::LeftButton,
               Qt::NoButton);
     QCOMPARE(doc->ColorCardList(), (std::vector<int>{1, 2, 0, 3}));
+  }
+
+  void heldButtonScrollsAtTheEdges() {
+    // 25 pixels at the top scroll up, 2 at the bottom scroll down, elsewhere nothing.
+    const int cases[][3] = {{0, 100, -1}, {24, 100, -1}, {25, 100, 0}, {97, 100, 0},
+                            {98, 100, 1}, {99, 100, 1}};
+    for (const auto& c : cases) QCOMPARE(CICListCtrl::EdgeScrollStep(c[0], c[1]), c[2]);
+
+    auto doc = Design();
+    CDlgIC card(doc.get());
+    card.resize(400, 100);  // shorter than its rows, so the list can scroll
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    CICListCtrl* list = card.List();
+    QWidget* port = list->viewport();
+    QScrollBar* bar = list->verticalScrollBar();
+    list->setFixedHeight(list->horizontalHeader()->height() + 2 * list->rowHeight(0));
+    QTRY_VERIFY(bar->maximum() > 0);
+    const QPoint from = CellCenter(list, 0, 0);
+    SendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(from.x(), port->height() - 1), Qt::NoButton,
+              Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 2000);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(from.x(), port->height() - 1),
+              Qt::LeftButton, Qt::NoButton);
+    const int stopped = bar->value();
+    QTest::qWait(3 * CICListCtrl::kEdgeScrollMs);
+    QCOMPARE(bar->value(), stopped);  // released: no more scrolling
   }
 
   void checkBoxesAreTicks() {
