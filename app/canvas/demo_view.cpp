@@ -205,6 +205,11 @@ void CDemoView::OnDocumentChanged(const CDemoDoc&, const DocumentChange& change)
     emit ZoomChanged(lastZoom_);
   }
   if (change.hint == kHintSizeOrZoom) emit DesignInfoWanted();
+  // The colour card switches the mask's colour change on and off through the document.
+  if (doc_->maskBlink != blinkTimer_.isActive()) {
+    SetMaskBlink(doc_->maskBlink);
+    return;
+  }
   Redraw();
 }
 

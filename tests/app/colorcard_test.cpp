@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "canvas/demo_view.h"
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_card_window.h"
@@ -158,6 +159,17 @@ class ColorCardTest : public QObject {
     const int stopped = bar->value();
     QTest::qWait(3 * CICListCtrl::kEdgeScrollMs);
     QCOMPARE(bar->value(), stopped);  // released: no more scrolling
+  }
+
+  void maskColourChangeFollowsTheCardToggle() {
+    auto doc = Design();
+    CDemoView view(doc.get());
+    const QRgb red = qRgb(255, 0, 0);
+    QCOMPARE(view.BlinkColor(), red);
+    ToggleMaskBlink(*doc);  // the card's "تغییر رنگ ماسک"
+    QTRY_VERIFY_WITH_TIMEOUT(view.BlinkColor() != red, 2000);
+    ToggleMaskBlink(*doc);
+    QCOMPARE(view.BlinkColor(), red);  // switched off: back to red
   }
 
   void checkBoxesAreTicks() {
