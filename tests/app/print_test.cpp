@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../core/fake_prompt.h"
+#include "small_design.h"
 #include "dialogs/coded_map_page.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
@@ -36,17 +37,7 @@ using RecordingPrompt = nilgo::testing::FakePrompt;
 
 // An 8-bit design of w × h knots whose knot (x, y) has palette index (x + y) mod 5.
 std::unique_ptr<CDemoDoc> MakeDesign(int w, int h) {
-  DimensionsDialogState state = NewDesignState();
-  state.EditWidthKnots(std::to_string(w));
-  state.EditHeightKnots(std::to_string(h));
-  std::unique_ptr<CDemoDoc> doc = MakeNewDesign(state, MakeColor(255, 255, 255));
-  for (uint32_t c :
-       {MakeColor(200, 0, 0), MakeColor(0, 200, 0), MakeColor(0, 0, 200), MakeColor(10, 20, 30)})
-    doc->AddColor(c);
-  DesignImage& image = *doc->Background();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.SetPixelIndex(x, y, uint8_t((x + y) % 5));
-  doc->RebuildColorCard();
+  std::unique_ptr<CDemoDoc> doc = nilgo::testing::MakeSmallDesign(w, h);
   doc->carpetName = "print test";
   return doc;
 }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "../core/fake_prompt.h"
+#include "small_design.h"
 #include "edit/floating_layer.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
@@ -47,19 +48,9 @@ namespace {
 // Records every text and answers no to every question.
 using RecordingPrompt = nilgo::testing::FakePrompt;
 
-// A small 8-bit design whose knot (x, y) has palette index (x + y) mod 5.
+// A small 8-bit design whose knot (x, y) has palette index (x + y) mod 5, saved at path.
 bool WriteDesign(const QString& path, int w = 6, int h = 4) {
-  DimensionsDialogState state = NewDesignState();
-  state.EditWidthKnots(std::to_string(w));
-  state.EditHeightKnots(std::to_string(h));
-  std::unique_ptr<CDemoDoc> doc = MakeNewDesign(state, MakeColor(255, 255, 255));
-  for (uint32_t c :
-       {MakeColor(200, 0, 0), MakeColor(0, 200, 0), MakeColor(0, 0, 200), MakeColor(10, 20, 30)})
-    doc->AddColor(c);
-  DesignImage& image = *doc->Background();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.SetPixelIndex(x, y, uint8_t((x + y) % 5));
-  doc->RebuildColorCard();
+  std::unique_ptr<CDemoDoc> doc = nilgo::testing::MakeSmallDesign(w, h);
   SilentPrompt silent;
   return SaveDesignFile(*doc, path.toStdString(), CarpetSettings(), silent);
 }

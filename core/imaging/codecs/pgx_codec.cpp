@@ -25,14 +25,7 @@ void SkipBlanks(ByteReader& in) {
 
 bool ReadNumber(ByteReader& in, uint32_t limit, uint32_t& value) {
   SkipBlanks(in);
-  if (in.AtEnd() || in.Peek() < '0' || in.Peek() > '9') return false;
-  uint64_t v = 0;
-  while (!in.AtEnd() && in.Peek() >= '0' && in.Peek() <= '9') {
-    v = v * 10 + (in.U8() - '0');
-    if (v > limit) return false;
-  }
-  value = uint32_t(v);
-  return true;
+  return ReadDecimal(in, limit, value);
 }
 
 struct PgxHeader {

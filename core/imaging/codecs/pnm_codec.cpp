@@ -36,14 +36,7 @@ void SkipSpace(ByteReader& in) {
 // A decimal number after white space and comments; fails on no digits or a value above limit.
 bool ReadNumber(ByteReader& in, uint32_t limit, uint32_t& value) {
   SkipSpace(in);
-  if (in.AtEnd() || in.Peek() < '0' || in.Peek() > '9') return false;
-  uint64_t v = 0;
-  while (!in.AtEnd() && in.Peek() >= '0' && in.Peek() <= '9') {
-    v = v * 10 + (in.U8() - '0');
-    if (v > limit) return false;
-  }
-  value = uint32_t(v);
-  return true;
+  return ReadDecimal(in, limit, value);
 }
 
 // Sample sources: text numbers, text bits (which need no separator) and binary samples.

@@ -102,6 +102,19 @@ inline void PutU32Be(std::vector<uint8_t>& out, uint32_t v) {
 
 // Creates the frame a reader fills, after the size checks every reader shares. The caller has
 // already checked that the file holds enough bytes for this raster.
+// The decimal digits at the reader's position as one number; fails when there is no digit or
+// the value passes limit, so a text header can never claim more than its caller allows.
+inline bool ReadDecimal(ByteReader& in, uint32_t limit, uint32_t& value) {
+  if (in.AtEnd() || in.Peek() < '0' || in.Peek() > '9') return false;
+  uint64_t v = 0;
+  while (!in.AtEnd() && in.Peek() >= '0' && in.Peek() <= '9') {
+    v = v * 10 + (in.U8() - '0');
+    if (v > limit) return false;
+  }
+  value = uint32_t(v);
+  return true;
+}
+
 bool CreateFrame(DesignImage& image, int64_t width, int64_t height, int bpp, const char* format,
                  std::string& error);
 
