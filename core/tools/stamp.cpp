@@ -1,0 +1,77 @@
+#include "tools/stamp.h"
+
+#include <cmath>
+
+#include "tools/pen_tools.h"
+
+namespace nilgo {
+
+PixelCell StampState::StampSourceCell(int tx, int ty) const {
+  const double s = stampScale;
+  const int sx = stampSourceAnchor.x + int(std::trunc((tx - stampTargetAnchor.x) / s));
+  const int sy = stampSourceAnchor.y + int(std::trunc((ty - stampTargetAnchor.y) / s));
+  const int n = s < 1 ? int(std::trunc(1 / s)) : 1;
+  return {sx, sy, sx + n - 1, sy + n - 1};
+}
+
+bool StampState::Hover(CDemoDoc* doc, int x, int y) {
+  if (!stampSource) return false;
+  stampHoverKnot = {x, y};
+  stampHover = doc;
+  if (!stampActive) {
+    stampTargetAnchor = {x, y};
+    stampTarget = doc;
+  }
+  return true;
+}
+
+void StampState::StartStroke(CDemoDoc* doc, int x, int y, bool ctrl) {
+  if (!stampActive) {
+    if (!stampSource) stampSource = doc;
+    if (ctrl) stampSourceAnchor = {x, y};
+    stampActive = true;
+    stampTargetAnchor = {x, y};
+    stampTarget = doc;
+  }
+  doc->RecordUndoSnapshot();
+  doc->SetModifiedFlag();
+}
+
+bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {
+  DesignImage* target = doc.Background();
+  if (!target || !target->IsValid() || &doc != stampTarget || !stampActive || !stampSource)
+    return false;
+  const DesignImage* source = stampSource->Background();
+  if (!source || !source->IsValid()) return false;
+  const std::vector<KnotPoint> dab = DabOffsets(stampSize);
+  if (dab.empty()) return false;
+  const std::vector<int32_t>& eligible = doc.Slot(0).activeColors;
+  for (const KnotPoint& d : dab) {
+    const int tx = cx + d.x, ty = cy + d.y;
+    if (!target->Contains(tx, ty)) continue;
+    const PixelCell cell = StampSourceCell(tx, ty);
+    if (cell.right < 0 || cell.bottom < 0 || cell.left >= source->GetWidth() ||
+        cell.top >= source->GetHeight())
+      continue;
+    if (target->IsIndexed()) {
+      const int index = MajorityCardColor(*source, cell, *target, eligible, doc.metric);
+      if (index >= 0) target->SetPixelIndex(tx, ty, uint8_t(index));
+    } else {
+      target->SetPixelColor(tx, ty, source->GetPixelColor((cell.left + cell.right) / 2,
+                                                          (cell.top + cell.bottom) / 2));
+    }
+  }
+  const int r = stampSize - 1;
+  doc.NotifyKnots({cx - r, cy + r, cx + r, cy - r});
+  return true;
+}
+
+void StampState::Forget(const CDemoDoc* doc) {
+  if (stampSource == doc) stampSource = stampTarget = nullptr;
+  if (stampTarget == doc) stampTarget = nullptr;
+  // An active stamp without a target could never paint again; the next stroke starts afresh.
+  if (!stampTarget) stampActive = false;
+  if (stampHover == doc) stampHover = nullptr;
+}
+
+}  // namespace nilgo
