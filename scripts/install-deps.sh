@@ -18,7 +18,7 @@ PACKAGES=(
   # fonts that shape Persian well
   fonts-noto-core fonts-farsiweb
   # looking at things, making speech clips
-  xvfb xauth imagemagick poppler-utils espeak-ng sox time bc
+  xvfb xauth xdotool imagemagick poppler-utils espeak-ng sox time bc
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "model/canvas_geometry.h"
 #include "settings/carpet_settings.h"
 #include "settings/folders.h"
+#include "shell/shell_context.h"
 #include "tools/ants_outline.h"
 
 namespace nilgo {
@@ -31,9 +32,8 @@ constexpr int kAutosaveMs = 1000;
 constexpr int kEdgeBand = 2;  // pixels at a window edge that scroll during a drag
 const QColor kOverlayGrey(50, 50, 50);
 
-bool HasSelection(const CDemoDoc& doc) {
-  const DesignImage* design = doc.Background();
-  return doc.selection.outline.size() >= 3 || (design && design->SelectionIsValid());
+bool HasOutline(const CDemoDoc& doc) {
+  return doc.selection.outline.size() >= 3 || HasSelection(doc);
 }
 
 }  // namespace
@@ -66,6 +66,8 @@ CDemoView::CDemoView(CDemoDoc* doc, QWidget* parent) : QAbstractScrollArea(paren
 
 CDemoView::~CDemoView() {
   doc_->RemoveObserver(this);
+  // The design is closing: a stamp that copies from it or paints on it forgets it.
+  if (ShellContext* shell = ShellContext::Get()) shell->Stamp().Forget(doc_);
   // A design closed normally needs no recovery copy.
   DeleteAutosave(*doc_, AutoRecoverFolder());
 }
@@ -107,7 +109,7 @@ void CDemoView::RefitAfterSizeOrZoom() {
   UpdateScrollRange();
   horizontalScrollBar()->setValue(x);
   verticalScrollBar()->setValue(y);
-  if (!HasSelection(*doc_)) StopOutlineAnimation();
+  if (!HasOutline(*doc_)) StopOutlineAnimation();
 }
 
 void CDemoView::FitFrameWindow() {
@@ -196,6 +198,15 @@ void CDemoView::WheelZoom(bool up) {
 // --- document changes ------------------------------------------------------------------------
 
 void CDemoView::OnDocumentChanged(const CDemoDoc&, const DocumentChange& change) {
+  // A dab or a fill redraws only the knots it changed; markers only need the window again.
+  if (change.hint == kHintStrokeKnots || (change.hint == kHintKnots && change.box != KnotBox{})) {
+    RedrawKnots(change.box);
+    return;
+  }
+  if (change.hint == kHintOverlay) {
+    Redraw();
+    return;
+  }
   if (change.hint == kHintSizeOrZoom)
     RefitAfterSizeOrZoom();
   else
@@ -243,7 +254,7 @@ QImage CDemoView::RenderFrame(const QRect& windowRect) const {
   QPainter painter(&frame);
   painter.translate(-windowRect.topLeft());
   Paint(painter, windowRect);
-  if (OutlineAnimating()) PaintAnts(painter);
+  if (AntsShown()) PaintAnts(painter);
   return frame;
 }
 
@@ -271,7 +282,7 @@ void CDemoView::paintEvent(QPaintEvent* event) {
   antsOnly_ = false;
   QPainter painter(viewport());
   painter.drawImage(area.topLeft(), frameCache_, area);
-  if (OutlineAnimating()) PaintAnts(painter);
+  if (AntsShown()) PaintAnts(painter);
 }
 
 void CDemoView::PaintMachineWeaving(QPainter& painter) const {
@@ -279,13 +290,14 @@ void CDemoView::PaintMachineWeaving(QPainter& painter) const {
     overlay->Paint(painter, *this);
 }
 
-void CDemoView::PaintStampMarkers(QPainter& painter) const {
-  if (CanvasOverlay* overlay = overlays_[int(OverlayLayer::Stamp)]) overlay->Paint(painter, *this);
-}
-
 void CDemoView::PaintKnotGrid(QPainter& painter, const QRect& windowRect) const {
   if (CanvasOverlay* overlay = overlays_[int(OverlayLayer::Grid)]) {
     overlay->Paint(painter, *this);
+    return;
+  }
+  // The stamp pen shows, over its source, the target's knots as the stamp maps them.
+  if (StampShownHere() && ShellContext::Get()->Stamp().stampTarget) {
+    PaintStampGrid(painter, windowRect);
     return;
   }
   const DesignImage* image = doc_->Background();
@@ -510,10 +522,7 @@ void CDemoView::wheelEvent(QWheelEvent* event) {
 }
 
 void CDemoView::mouseMoveEvent(QMouseEvent* event) {
-  lastMouse_ = event->position().toPoint();
-  int x = 0, y = 0;
-  if (KnotAt(lastMouse_, &x, &y)) emit KnotHovered(x, y);
-  QAbstractScrollArea::mouseMoveEvent(event);
+  ToolMove(event->position().toPoint(), event->buttons(), event->modifiers());
 }
 
 void CDemoView::leaveEvent(QEvent* event) {
@@ -524,7 +533,7 @@ void CDemoView::leaveEvent(QEvent* event) {
 void CDemoView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
     spaceHeld_ = true;
-    viewport()->setCursor(Qt::OpenHandCursor);
+    RefreshCursor();
     return;
   }
   if (event->key() == Qt::Key_Escape) {
@@ -561,7 +570,7 @@ void CDemoView::keyPressEvent(QKeyEvent* event) {
 void CDemoView::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
     spaceHeld_ = false;
-    viewport()->unsetCursor();
+    RefreshCursor();
     return;
   }
   QAbstractScrollArea::keyReleaseEvent(event);

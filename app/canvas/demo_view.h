@@ -14,6 +14,7 @@
 #include "io/autosave.h"
 #include "model/demo_doc.h"
 #include "model/knot_frame.h"
+#include "tools/selection_tool.h"
 
 namespace nilgo {
 
@@ -108,6 +109,22 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void SetDragInProgress(bool on);
   void StepDragScroll(QPoint viewportPos);
 
+  // --- the drawing tools -------------------------------------------------------------------
+  // What a mouse event does with the current tool; the event handlers call these, and so can
+  // a test. Positions are viewport positions.
+  void ToolPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  void ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+  void ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  const SelectionDrag& Drag() const { return drag_; }
+  bool SpaceHeld() const { return spaceHeld_; }
+  // Picks the cursor for the tool, the space bar and the handle under the pointer.
+  void RefreshCursor();
+  // Rows a to b (from 1 at the bottom) become the selection.
+  void SelectRows(int a, int b);
+  void CancelSelection();
+  // The stamp's markers follow the pointer in the source design's window.
+  void RedrawOverlays();
+
   // --- automatic saving (timer 6) --------------------------------------------------------
   // One tick at now seconds since the view opened; true when the design was saved.
   bool AutosaveTick(double now);
@@ -123,6 +140,8 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void DesignInfoWanted();
   // Escape: the main window leaves full-screen mode.
   void EscapePressed();
+  // A selection was made, changed or cancelled.
+  void SelectionChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -131,6 +150,8 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -148,6 +169,21 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   FrameLook Look() const;
   void Paint(QPainter& painter, const QRect& windowRect) const;
   void PaintAnts(QPainter& painter) const;
+  void PaintStampGrid(QPainter& painter, const QRect& windowRect) const;
+  bool StampShownHere() const;
+  // The outline is drawn while it animates and while a selection tool draws it.
+  bool AntsShown() const {
+    return OutlineAnimating() || (selectionToolChosen_ && drag_.InProgress());
+  }
+  // The parts of the tools (canvas_tools.cpp).
+  int CurrentTool() const;
+  void Pan(QPoint pos);
+  void Untick(int x, int y);
+  void StampHover(int x, int y);
+  void EndDrag();
+  void ZoomClick(QPoint pos, bool out);
+  void RedrawKnots(const KnotBox& box);
+  void AfterSelectionChange(bool exists);
   void UpdateScrollRange();
   void RefitAfterSizeOrZoom();
   void FitFrameWindow();
@@ -162,6 +198,8 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   int antsPhase_ = 0;
   QPoint lastMouse_;
   bool spaceHeld_ = false;
+  SelectionDrag drag_;
+  int cursorRadius_ = -1;  // the radius the round cursor was last made for
   bool shownBefore_ = false;
   QSize lastContent_;
   double lastZoom_ = 1.0;

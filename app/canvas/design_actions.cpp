@@ -5,6 +5,7 @@
 
 #include "canvas/demo_view.h"
 #include "dialogs/dimensions_window.h"
+#include "dialogs/select_rows_dialog.h"
 #include "edit/clip_data.h"
 #include "edit/clipboard_commands.h"
 #include "edit/edit_commands.h"
@@ -61,6 +62,13 @@ DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> active
 
   merge_ = make(kMergeLayerText, &DesignActions::MergeLayer);
   discard_ = make(kDiscardLayerText, &DesignActions::DiscardLayer);
+
+  rowRange_ = make(kRowRangeText, &DesignActions::RowRange);
+  cancelSelection_ = make(kCancelSelectionText, &DesignActions::CancelSelection,
+                          {QKeySequence(Qt::CTRL | Qt::Key_D)});
+  const QString hint = U(kCancelSelectionHint);
+  cancelSelection_->setStatusTip(hint.section(QLatin1Char('\n'), 0, 0));
+  cancelSelection_->setToolTip(hint.section(QLatin1Char('\n'), 1));
   UpdateAvailability();
 }
 
@@ -72,6 +80,23 @@ QList<QAction*> DesignActions::ImageActions() const {
 }
 QList<QAction*> DesignActions::ZoomActions() const { return {zoomIn_, zoomOut_, zoomOne_, grid_}; }
 QList<QAction*> DesignActions::LayerActions() const { return {merge_, discard_}; }
+QList<QAction*> DesignActions::SelectionActions() const { return {rowRange_, cancelSelection_}; }
+
+void DesignActions::RowRange() {
+  CDemoView* view = View();
+  const DesignImage* image = view ? view->Document()->Background() : nullptr;
+  if (!image || !image->IsValid()) return;
+  if (const std::optional<nilgo::RowRange> rows = AskRowRange(window_, image->GetHeight()))
+    view->SelectRows(rows->from, rows->to);
+  emit DesignChanged();
+}
+
+void DesignActions::CancelSelection() {
+  if (CDemoView* view = View(); view && HasSelection(*view->Document())) {
+    view->CancelSelection();
+    emit DesignChanged();
+  }
+}
 
 void DesignActions::SetHelpHandler(std::function<void(const QString&)> showHelp) {
   SetDialogHelpHandler(std::move(showHelp));
@@ -98,6 +123,8 @@ void DesignActions::UpdateAvailability() {
   grid_->setChecked(view && view->GridOverlay());
   merge_->setEnabled(doc && CanMergeOrDiscardLayer(*doc));
   discard_->setEnabled(doc && CanMergeOrDiscardLayer(*doc));
+  rowRange_->setEnabled(true);
+  cancelSelection_->setEnabled(doc && HasSelection(*doc));
 }
 
 void DesignActions::Undo() {

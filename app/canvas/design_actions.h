@@ -31,6 +31,10 @@ class DesignActions : public QObject {
   QList<QAction*> ZoomActions() const;
   // Merge the floating layer, discard it.
   QList<QAction*> LayerActions() const;
+  // The row range and the cancelling of the selection.
+  QList<QAction*> SelectionActions() const;
+  QAction* RowRangeAction() const { return rowRange_; }
+  QAction* CancelSelectionAction() const { return cancelSelection_; }
 
   QAction* UndoAction() const { return undo_; }
   QAction* RedoAction() const { return redo_; }
@@ -67,6 +71,8 @@ class DesignActions : public QObject {
   void ToggleGrid();
   void MergeLayer();
   void DiscardLayer();
+  void RowRange();
+  void CancelSelection();
   CDemoView* View() const;
 
   QWidget* window_;
@@ -77,6 +83,7 @@ class DesignActions : public QObject {
   QAction *dimensions_, *mirror_, *flip_, *rotateLeft_, *rotateRight_, *addBorder_;
   QAction *zoomIn_, *zoomOut_, *zoomOne_, *grid_;
   QAction *merge_, *discard_;
+  QAction *rowRange_, *cancelSelection_;
 };
 
 }  // namespace nilgo

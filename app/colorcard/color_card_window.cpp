@@ -151,7 +151,12 @@ void CDlgIC::FillRow(int row, int index, int64_t allKnots) {
   for (int c = 0; c < 7; ++c) list_->item(row, c)->setSelected(slot.listSelected[size_t(index)]);
 }
 
-void CDlgIC::OnDocumentChanged(const CDemoDoc&, const DocumentChange&) { ScheduleRefresh(); }
+void CDlgIC::OnDocumentChanged(const CDemoDoc&, const DocumentChange& change) {
+  // The dabs of a stroke change counts many times a second; the list shows them when the
+  // stroke ends. Markers drawn over the knots change nothing here.
+  if (change.hint == kHintStrokeKnots || change.hint == kHintOverlay) return;
+  ScheduleRefresh();
+}
 
 // A pen stroke tells the document's observers once per dab; the list is rewritten once after
 // the burst.

@@ -60,7 +60,10 @@ class CDemoApp : public QObject {
 
   bool IsFirstInstance() const { return firstInstance_; }
   int AuxiliaryProgramCount() const { return int(auxiliary_.size()); }
-  const TextToolSettings& TextTool() const { return textTool_; }
+  // The text tool's settings, kept for the whole run; the text dialog's confirmation replaces
+  // them.
+  const TextRecord& TextTool() const { return textTool_; }
+  void SetTextTool(const TextRecord& record) { textTool_ = record; }
   GeneralValues& General() { return general_; }
   // "carpet1", "carpet2", ... for each new untitled design.
   QString NextUntitledTitle();
@@ -96,7 +99,7 @@ class CDemoApp : public QObject {
   std::unique_ptr<Prompt> boxes_;
   QString programFolder_, resourceFolder_, dataFolder_, tempFolder_, autoRecoverFolder_;
   CarpetSettings settings_;
-  TextToolSettings textTool_;
+  TextRecord textTool_;
   GeneralValues general_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<QLockFile> instanceLock_;

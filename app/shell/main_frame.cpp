@@ -14,6 +14,8 @@
 #include "canvas/design_actions.h"
 #include "dialogs/dimensions_window.h"
 #include "dialogs/settings_sheet.h"
+#include "dialogs/text_dialog.h"
+#include "edit/text_knots.h"
 #include "settings/folders.h"
 #include "shell/command_ids.h"
 #include "shell/demo_app.h"
@@ -106,6 +108,18 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveWindowChanged);
   connect(mdi_, &CLogoMdi::OpenRequested, &app_, &CDemoApp::OpenDesign);
   connect(context_, &ShellContext::ToolChanged, this, [this] { UpdateCommands(); });
+  context_->SetMessages(&app_.Messages());
+  // A click of the text tool writes the kept text into the knots.
+  context_->SetTextPlacer([this](CDemoDoc& doc, int x, int y) {
+    return PlaceText(doc, app_.TextTool(), x, y, app_.Messages());
+  });
+  // A moved source anchor or a new scale moves the markers over the stamp's source.
+  const auto redrawStampSource = [this] {
+    const StampState& stamp = context_->Stamp();
+    if (stamp.stampSource && stamp.stampTarget) stamp.stampSource->UpdateAllViews(kHintOverlay);
+  };
+  connect(context_, &ShellContext::StampAnchorEdited, this, redrawStampSource);
+  connect(context_, &ShellContext::StampScaleChanged, this, redrawStampSource);
   connect(recent_, &RecentFiles::Chosen, this, [this](const QString& path) {
     if (OpenDesign(path).isEmpty() && !QFileInfo::exists(path)) recent_->Remove(path);
   });
@@ -351,7 +365,18 @@ bool CMainFrame::IsCommandEnabled(int id) {
   return action && action->isEnabled();
 }
 
-void CMainFrame::SelectTool(int tool) { context_->SelectTool(tool); }
+void CMainFrame::SelectTool(int tool) {
+  if (tool == kToolText) {
+    // The dialog starts from the kept settings in the active colour; cancelling keeps them as
+    // they were, and the tool is chosen either way.
+    TextRecord record = app_.TextTool();
+    record.textColor = context_->ActiveColor();
+    const std::optional<TextRecord> edited =
+        textDialog_ ? textDialog_(record) : RunTextDialog(this, record);
+    if (edited) app_.SetTextTool(*edited);
+  }
+  context_->SelectTool(tool);
+}
 
 void CMainFrame::SetMenuStyle(int style) {
   menuStyle_ = style == 0 ? 0 : 1;
@@ -401,6 +426,8 @@ void CMainFrame::BuildMenus() {
 
   imageMenu_ = bar->addMenu(QString::fromUtf8(kImageMenu));
   imageMenu_->addActions(designActions_->ImageActions());
+  imageMenu_->addSeparator();
+  imageMenu_->addActions(designActions_->SelectionActions());
   refreshOnShow(imageMenu_);
 
   QMenu* view = bar->addMenu(QString::fromUtf8(kViewMenu));

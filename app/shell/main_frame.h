@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "imaging/text_record.h"
 #include "model/demo_doc.h"
 #include "shell/shell_texts.h"
 
@@ -71,7 +73,12 @@ class CMainFrame : public QMainWindow {
   // Recomputes every command's enabled and checked state from the active design.
   void UpdateCommands();
   bool IsCommandEnabled(int id);
+  // The tool switch of the menus and bars; the text tool first asks for its text.
   void SelectTool(int tool);
+  // The text tool's dialog: given the record to start from, the confirmed record or nothing.
+  // The modal dialog unless something (a test) is set here.
+  using TextDialogRunner = std::function<std::optional<TextRecord>(const TextRecord&)>;
+  void SetTextDialogRunner(TextDialogRunner run) { textDialog_ = std::move(run); }
 
   // --- parts of the window, for the shell and its tests -------------------------------------
   ShellContext* Context() const { return context_; }
@@ -177,6 +184,7 @@ class CMainFrame : public QMainWindow {
   QTimer paneTimer_;
   QPointer<DesignWindow> lastActive_;
   std::function<int(const CDemoDoc&)> saveAnswer_;
+  TextDialogRunner textDialog_;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
   bool fullScreen_ = false;
   Qt::WindowStates stateBeforeFullScreen_;

@@ -75,10 +75,17 @@ DesignWindow* CMainFrame::AddDesign(std::unique_ptr<CDemoDoc> doc) {
     connect(view, &CDemoView::DesignInfoWanted, this, [this, doc] { ShowDesignStatus(*doc, -1); });
     connect(view, &CDemoView::EscapePressed, this, [this] {
       if (fullScreen_) ToggleFullScreen();
+      // Escape also lets the stamp go: the next stroke sets new anchors.
+      context_->Stamp().Deactivate();
       UpdateCommands();
     });
-    connect(context_, &ShellContext::ToolChanged, view,
-            [view](int tool) { view->SetSelectionToolChosen(IsSelectionTool(tool)); });
+    connect(view, &CDemoView::SelectionChanged, this, [this] { UpdateCommands(); });
+    connect(context_, &ShellContext::ToolChanged, view, [view](int tool) {
+      view->SetSelectionToolChosen(IsSelectionTool(tool));
+      view->RefreshCursor();
+    });
+    connect(context_, &ShellContext::PenSizeChanged, view, &CDemoView::RefreshCursor);
+    connect(context_, &ShellContext::StampSizeChanged, view, &CDemoView::RefreshCursor);
   }
   connect(window, &DesignWindow::DocumentChanged, this,
           [this, window](int hint) { OnDesignChanged(window, hint); });
@@ -216,7 +223,8 @@ void CMainFrame::OnActiveWindowChanged() {
   UpdateCommands();
 }
 
-void CMainFrame::OnDesignChanged(DesignWindow* window, int) {
+void CMainFrame::OnDesignChanged(DesignWindow* window, int hint) {
+  if (hint == kHintOverlay) return;
   window->UpdateTitle();
   if (window == ActiveDesignWindow()) paneTimer_.start();
 }

@@ -66,21 +66,28 @@ void WriteGeneralValues(const GeneralValues& v) {
   s.sync();
 }
 
-TextToolSettings ReadTextToolSettings() {
+TextRecord ReadTextToolSettings() {
   QSettings& s = ProfileStore();
   s.beginGroup(QStringLiteral("TextTool"));
-  TextToolSettings t;
-  t.faceName = s.value(QStringLiteral("lfFaceName"), t.faceName).toString();
-  t.charSet = s.value(QStringLiteral("lfCharSet"), t.charSet).toInt();
-  t.weight = s.value(QStringLiteral("lfWeight"), t.weight).toInt();
-  t.italic = s.value(QStringLiteral("lfItalic"), 0).toInt() != 0;
-  t.underline = s.value(QStringLiteral("lfUnderline"), 0).toInt() != 0;
+  TextRecord t;
+  auto number = [&s](const char* name, int fallback) {
+    return s.value(QString::fromLatin1(name), fallback).toInt();
+  };
+  TextFont& font = t.font;
+  font.faceName = s.value(QStringLiteral("lfFaceName"), QString::fromStdString(font.faceName))
+                      .toString()
+                      .toStdString();
+  font.charSet = number("lfCharSet", font.charSet);
+  font.weight = number("lfWeight", font.weight);
+  font.italic = number("lfItalic", 0) != 0;
+  font.underline = number("lfUnderline", 0) != 0;
   t.textColor = s.value(QStringLiteral("fcolor"), t.textColor).toUInt();
   t.backgroundColor = s.value(QStringLiteral("bcolor"), t.backgroundColor).toUInt();
-  t.opaque = s.value(QStringLiteral("opaque"), 1).toInt() != 0;
-  t.opacity = s.value(QStringLiteral("opacity"), 0).toInt() / 100.0;
-  t.roundRadius = s.value(QStringLiteral("roundradius"), t.roundRadius).toInt();
-  t.antialias = s.value(QStringLiteral("antialias"), 1).toInt() != 0;
+  t.backgroundOn = number("opaque", 1) != 0;
+  // A hand-edited profile cannot push the sliders past their ends.
+  t.backgroundOpacity = std::clamp(number("opacity", 0), 0, 100) / 100.0;
+  t.cornerRounding = std::clamp(number("roundradius", t.cornerRounding), 0, 50);
+  t.smoothing = number("antialias", 1) != 0;
   s.endGroup();
   return t;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "imaging/text_record.h"
+
 class QSettings;
 
 namespace nilgo {
@@ -40,19 +42,8 @@ GeneralValues ReadGeneralValues();
 void WriteGeneralValues(const GeneralValues& values);
 
 // --- "TextTool" (read at start-up, never written) -------------------------------------------
-struct TextToolSettings {
-  QString faceName = QStringLiteral("Times New Roman");
-  int charSet = 238;
-  int weight = 0;
-  bool italic = false;
-  bool underline = false;
-  unsigned textColor = 10551295;        // colour value: R 255, G 255, B 160
-  unsigned backgroundColor = 10506240;  // R 0, G 80, B 160
-  bool opaque = true;
-  double opacity = 0;  // fraction; stored in percent
-  int roundRadius = 25;
-  bool antialias = true;
-};
-TextToolSettings ReadTextToolSettings();
+// The text tool's first settings: the record's own defaults, overridden by whatever the profile
+// holds. The text height has no profile value and keeps its default.
+TextRecord ReadTextToolSettings();
 
 }  // namespace nilgo

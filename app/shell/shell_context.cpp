@@ -23,6 +23,8 @@ void ShellContext::SelectTool(int tool) {
   if (!IsTool(tool)) return;
   previousTool_ = currentTool_;
   currentTool_ = tool;
+  // The stamp chosen anew starts afresh: its next stroke sets a new target anchor.
+  if (tool == kToolStampPen) stamp_.Deactivate();
   emit ToolChanged(tool);
 }
 
@@ -34,8 +36,7 @@ void ShellContext::SetActiveColor(uint32_t color) {
 }
 
 void ShellContext::ShowStampAnchor(int x, int y) {
-  anchorX_ = x;
-  anchorY_ = y;
+  stamp_.stampSourceAnchor = {x, y};
   emit StampAnchorShown(x, y);
 }
 
@@ -62,14 +63,15 @@ void ShellContext::SetPenSize(int size) {
 }
 
 void ShellContext::SetStampSize(int size) {
-  if (size == stampSize_) return;
-  stampSize_ = size;
+  if (size == stamp_.stampSize) return;
+  stamp_.stampSize = size;
   emit StampSizeChanged(size);
 }
 
 void ShellContext::SetStampScalePercent(int percent) {
   if (percent == stampScalePercent_) return;
   stampScalePercent_ = percent;
+  stamp_.stampScale = percent / 100.0;
   emit StampScaleChanged(StampScale());
 }
 
@@ -78,8 +80,7 @@ void ShellContext::SetFillTolerance(int tolerance) { fillTolerance_ = tolerance;
 void ShellContext::SetSelectionMode(int mode) { selectionMode_ = mode; }
 
 void ShellContext::EditStampAnchor(int x, int y) {
-  anchorX_ = x;
-  anchorY_ = y;
+  stamp_.stampSourceAnchor = {x, y};
   emit StampAnchorEdited(x, y);
 }
 

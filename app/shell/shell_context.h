@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "tools/stamp.h"
+#include "util/prompt.h"
+
 namespace nilgo {
 
 class CDemoDoc;
@@ -32,14 +35,26 @@ class ShellContext : public QObject {
 
   // --- option bars ------------------------------------------------------------------------
   int PenSize() const { return penSize_; }
-  int StampSize() const { return stampSize_; }
-  double StampScale() const { return stampScalePercent_ / 100.0; }
+  int StampSize() const { return stamp_.stampSize; }
+  double StampScale() const { return stamp_.stampScale; }
   int FillTolerance() const { return fillTolerance_; }
   // 33159 or 33234, the pressed button of the selection bar.
   int SelectionMode() const { return selectionMode_; }
   // The stamp's source anchor shown in the magic-pen bar; rewriting it from the stamp state
   // does not count as the user's change (no StampAnchorEdited).
   void ShowStampAnchor(int x, int y);
+
+  // --- the stamp pen: one state for every design -------------------------------------------
+  StampState& Stamp() { return stamp_; }
+
+  // --- what the canvas tools need of the program ----------------------------------------------
+  // Messages of the tools; silent until the main window gives its message boxes.
+  Prompt& Messages() { return prompt_ ? *prompt_ : silent_; }
+  void SetMessages(Prompt* prompt) { prompt_ = prompt; }
+  // A click of the text tool places the text tool's text at knot (x, y) of doc.
+  using TextPlacer = std::function<bool(CDemoDoc& doc, int x, int y)>;
+  void SetTextPlacer(TextPlacer placer) { textPlacer_ = std::move(placer); }
+  bool PlaceText(CDemoDoc& doc, int x, int y) { return textPlacer_ && textPlacer_(doc, x, y); }
 
   // --- status bar -------------------------------------------------------------------------
   // The knot read-out of the current tool for knot (x, y) of doc.
@@ -64,8 +79,8 @@ class ShellContext : public QObject {
   void SetFillTolerance(int tolerance);
   void SetSelectionMode(int mode);
   void EditStampAnchor(int x, int y);  // the user typed into ":عرض" or ":ارتفاع"
-  int StampAnchorX() const { return anchorX_; }
-  int StampAnchorY() const { return anchorY_; }
+  int StampAnchorX() const { return stamp_.stampSourceAnchor.x; }
+  int StampAnchorY() const { return stamp_.stampSourceAnchor.y; }
 
  signals:
   void ToolChanged(int tool);
@@ -82,11 +97,13 @@ class ShellContext : public QObject {
   int previousTool_;
   uint32_t activeColor_ = 0xFFFFFFu;
   int penSize_ = 1;
-  int stampSize_ = 5;
   int stampScalePercent_ = 100;
   int fillTolerance_ = 0;
   int selectionMode_ = 33234;
-  int anchorX_ = 0, anchorY_ = 0;
+  StampState stamp_;
+  Prompt* prompt_ = nullptr;
+  SilentPrompt silent_;
+  TextPlacer textPlacer_;
   StatusSink sink_;
 };
 

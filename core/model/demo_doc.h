@@ -26,6 +26,9 @@ enum UpdateHint : int {
   kHintAll = 0,            // redraw everything
   kHintKnots = 1,          // knots inside box changed
   kHintColorCard = 2,      // colour card values or list order changed
+  kHintStrokeKnots = 3,    // a dab of a stroke in progress changed knots inside box; the colour
+                           // card's counts are shown again when the stroke ends
+  kHintOverlay = 4,        // only what is drawn over the knots changed (markers, outline)
   kHintSizeOrZoom = 1025,  // raster size or zoom changed: refit scroll area and frame
 };
 
@@ -122,6 +125,7 @@ class CDemoDoc {
   void RemoveObserver(DocumentObserver* observer);
   void UpdateAllViews(int hint = kHintAll, KnotBox box = {}) const;
   void NotifyKnots(const KnotBox& box) const { UpdateAllViews(kHintKnots, box); }
+  void NotifyStrokeKnots(const KnotBox& box) const { UpdateAllViews(kHintStrokeKnots, box); }
   void SetModifiedFlag(bool modified = true) { this->modified = modified; }
   bool IsModified() const { return modified; }
 

@@ -54,7 +54,7 @@ bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prom
   } else {
     for (const KnotPoint& d : dab) image->SetPixelColor(x0 + d.x, y0 + d.y, activeColor & 0xFFFFFFu);
   }
-  doc.NotifyKnots(Around(x, y, penSize));
+  doc.NotifyStrokeKnots(Around(x, y, penSize));
   return true;
 }
 

@@ -8,6 +8,9 @@ namespace nilgo {
 
 PixelCell StampState::StampSourceCell(int tx, int ty) const {
   const double s = stampScale;
+  // A scale of 0 or below (the field takes any number) copies the anchor knot alone.
+  if (!(s > 0)) return {stampSourceAnchor.x, stampSourceAnchor.y, stampSourceAnchor.x,
+                        stampSourceAnchor.y};
   const int sx = stampSourceAnchor.x + int(std::trunc((tx - stampTargetAnchor.x) / s));
   const int sy = stampSourceAnchor.y + int(std::trunc((ty - stampTargetAnchor.y) / s));
   const int n = s < 1 ? int(std::trunc(1 / s)) : 1;
@@ -42,7 +45,7 @@ bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {
   if (!target || !target->IsValid() || &doc != stampTarget || !stampActive || !stampSource)
     return false;
   const DesignImage* source = stampSource->Background();
-  if (!source || !source->IsValid()) return false;
+  if (!source || !source->IsValid() || !(stampScale > 0)) return false;
   const std::vector<KnotPoint> dab = DabOffsets(stampSize);
   if (dab.empty()) return false;
   const std::vector<int32_t>& eligible = doc.Slot(0).activeColors;
@@ -62,7 +65,7 @@ bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {
     }
   }
   const int r = stampSize - 1;
-  doc.NotifyKnots({cx - r, cy + r, cx + r, cy - r});
+  doc.NotifyStrokeKnots({cx - r, cy + r, cx + r, cy - r});
   return true;
 }
 

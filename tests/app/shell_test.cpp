@@ -17,10 +17,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 #include "../core/fake_prompt.h"
 #include "small_design.h"
 #include "edit/floating_layer.h"
+#include "imaging/text_record.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "settings/folders.h"
@@ -76,6 +78,10 @@ class ShellTest : public QObject {
     auto app = std::make_unique<CDemoApp>(options);
     const bool ok = app->Start(files);
     if (started) *started = ok;
+    // The text tool's modal dialog would wait for a user; unless a test says otherwise it is
+    // cancelled.
+    if (CMainFrame* frame = app->MainFrame())
+      frame->SetTextDialogRunner([](const TextRecord&) { return std::optional<TextRecord>(); });
     return app;
   }
 
@@ -330,6 +336,33 @@ class ShellTest : public QObject {
     QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kFloatingLayerPrompt));
     QCOMPARE(status->Text(StatusPanes::kTime), QStringLiteral("kept"));
     doc.activeLayer = 0;
+  }
+
+  void textToolAsksForItsTextFirst() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->Context()->SetActiveColor(MakeColor(1, 2, 3));
+    const TextRecord kept = app->TextTool();
+    std::vector<TextRecord> offered;
+    std::optional<TextRecord> answer;  // cancelled first
+    frame->SetTextDialogRunner([&](const TextRecord& record) {
+      offered.push_back(record);
+      return answer;
+    });
+    frame->SelectTool(kToolText);
+    QCOMPARE(offered.size(), size_t(1));
+    QCOMPARE(offered[0].textColor, MakeColor(1, 2, 3));
+    QVERIFY(app->TextTool() == kept);
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolText));
+
+    frame->SelectTool(kToolMove);
+    answer = offered[0];
+    answer->SetText(u"Tabriz");
+    answer->alignment = kTextAlignRight;
+    frame->Action(kToolText)->trigger();
+    QCOMPARE(offered.size(), size_t(2));
+    QVERIFY(app->TextTool() == *answer);
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolText));
   }
 
   void penSizeField() {

@@ -1,0 +1,407 @@
+// The canvas's part of the drawing tools: the press, the drag dispatcher and the release turn
+// mouse events into the tools' knot operations, pick the cursor, and draw the stamp's markers
+// and grid. The knot logic itself lives in the core.
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <climits>
+#include <cmath>
+#include <map>
+
+#include "canvas/demo_view.h"
+#include "canvas/tool_cursors.h"
+#include "model/canvas_geometry.h"
+#include "shell/shell_context.h"
+#include "tools/pen_tools.h"
+#include "tools/round_cursor.h"
+#include "tools/stamp.h"
+#include "tools/tool_ids.h"
+
+namespace nilgo {
+
+namespace {
+
+const QCursor& CachedCursor(ToolCursor which) {
+  static std::map<ToolCursor, QCursor> cursors;
+  auto it = cursors.find(which);
+  if (it == cursors.end()) it = cursors.emplace(which, MakeToolCursor(which)).first;
+  return it->second;
+}
+
+}  // namespace
+
+int CDemoView::CurrentTool() const {
+  const ShellContext* shell = ShellContext::Get();
+  return shell ? shell->CurrentTool() : kInitialTool;
+}
+
+// --- press, move, release ---------------------------------------------------------------------
+
+void CDemoView::ToolPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  lastMouse_ = pos;
+  int x = 0, y = 0;
+  if (!KnotAt(pos, &x, &y)) return;
+  ShellContext* shell = ShellContext::Get();
+  const int tool = CurrentTool();
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool alt = modifiers & Qt::AltModifier;
+  if (button == Qt::RightButton) {
+    if (tool == kToolZoom) ZoomClick(pos, true);
+    if (tool == kToolColorTick) Untick(x, y);
+    return;
+  }
+  if (button != Qt::LeftButton) return;
+  // Every drag starts here: the knot pressed on is the anchor of the whole drag.
+  drag_.dragAnchor = drag_.lastKnot = {x, y};
+  if (spaceHeld_) return;
+  switch (tool) {
+    case kToolFreeSelect:
+    case kToolRectSelect:
+      SelectionPress(*doc_, drag_, tool, x, y, ctrl, shift,
+                     shell ? shell->SelectionMode() : kSelectionReplace);
+      Redraw();
+      break;
+    case kToolPen:
+      if (!shell) break;
+      doc_->RecordUndoSnapshot();
+      doc_->SetModifiedFlag();
+      PenDab(*doc_, x, y, shell->PenSize(), shell->ActiveColor(), shell->Messages());
+      break;
+    case kToolStampPen:
+      if (!shell) break;
+      shell->Stamp().StartStroke(doc_, x, y, ctrl);
+      StampHover(x, y);
+      shell->Stamp().StampDab(*doc_, x, y);
+      break;
+    case kToolColorTick:
+      if (alt)
+        Untick(x, y);
+      else
+        TickColorUnder(*doc_, x, y, true);
+      break;
+    case kToolColorPicker: {
+      uint32_t color = 0;
+      if (shell && PickColor(*doc_, x, y, &color)) shell->SetActiveColor(color);
+      break;
+    }
+    case kToolFill:
+      if (shell)
+        FillAt(*doc_, x, y, shell->ActiveColor(), shell->FillTolerance(), shell->Messages());
+      break;
+    case kToolZoom:
+      ZoomClick(pos, alt);
+      break;
+    case kToolText:
+      if (shell) shell->PlaceText(*doc_, x, y);
+      break;
+    default:
+      break;
+  }
+}
+
+void CDemoView::ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  lastMouse_ = pos;
+  const DesignImage* image = doc_->Background();
+  if (!image || !image->IsValid()) return;
+  int x = 0, y = 0;
+  const bool inside = KnotAt(pos, &x, &y);
+  if (!inside) {
+    RefreshCursor();
+    // A drag is not ended out here; it goes on when the pointer comes back over the design.
+    return;
+  }
+  emit KnotHovered(x, y);
+  const int tool = CurrentTool();
+  if (!spaceHeld_) {
+    if (IsSelectionTool(tool)) {
+      const QPoint s = pos + ScrollPosition();
+      drag_.hoverHandle =
+          HitHandle(doc_->selection.selectionBox, s.x(), s.y(), doc_->zoom, image->GetHeight());
+    } else if (tool == kToolStampPen) {
+      StampHover(x, y);
+    }
+  }
+  RefreshCursor();
+  const bool left = buttons & Qt::LeftButton;
+  if (!left || !drag_.InProgress()) {
+    if (buttons & Qt::RightButton)
+      Untick(x, y);
+    else
+      EndDrag();
+    return;
+  }
+  if (modifiers & Qt::AltModifier) {
+    Untick(x, y);
+    return;
+  }
+  SetDragInProgress(true);
+  if (spaceHeld_ || tool == kToolMove) {
+    Pan(pos);
+    return;
+  }
+  ShellContext* shell = ShellContext::Get();
+  switch (tool) {
+    case kToolFreeSelect:
+    case kToolRectSelect:
+      if (SelectionDragStep(*doc_, drag_, tool, x, y, modifiers & Qt::ControlModifier,
+                            modifiers & Qt::ShiftModifier)) {
+        // The outline is drawn at once, so it keeps up with the pointer.
+        Redraw();
+        viewport()->repaint();
+      }
+      break;
+    case kToolColorTick:
+      TickColorUnder(*doc_, x, y, true);
+      break;
+    case kToolPen:
+      if (shell) PenDab(*doc_, x, y, shell->PenSize(), shell->ActiveColor(), shell->Messages());
+      break;
+    case kToolStampPen:
+      if (shell) shell->Stamp().StampDab(*doc_, x, y);
+      break;
+    case kToolMoveLayer:
+      MoveLayerStep(*doc_, drag_.lastKnot, x, y);
+      Redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDemoView::ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers) {
+  if (button != Qt::LeftButton) return;
+  const int tool = CurrentTool();
+  ShellContext* shell = ShellContext::Get();
+  if (!spaceHeld_ && drag_.InProgress()) {
+    if (IsSelectionTool(tool)) {
+      // Released beyond the design, the drag ends where it last was over it.
+      int x = drag_.lastKnot.x, y = drag_.lastKnot.y;
+      if (!KnotAt(pos, &x, &y)) x = drag_.lastKnot.x, y = drag_.lastKnot.y;
+      QElapsedTimer clock;
+      clock.start();
+      const bool exists = SelectionRelease(*doc_, drag_, x, y,
+                                           shell ? shell->SelectionMode() : kSelectionReplace);
+      AfterSelectionChange(exists);
+      emit KnotHovered(x, y);
+      if (shell) shell->ShowDesignStatus(*doc_, clock.nsecsElapsed() / 1e9);
+    } else if (tool == kToolPen || tool == kToolStampPen) {
+      // The colour card shows the counts the stroke changed.
+      if (const DesignImage* image = doc_->Image(); image && image->IsIndexed())
+        doc_->UpdateAllViews(kHintColorCard);
+    }
+  }
+  EndDrag();
+}
+
+void CDemoView::EndDrag() {
+  drag_.dragAnchor = {-1, -1};
+  drag_.dragHandle = -1;
+  SetDragInProgress(false);
+}
+
+void CDemoView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  ToolPress(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+void CDemoView::mouseReleaseEvent(QMouseEvent* event) {
+  ToolRelease(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+// --- the steps --------------------------------------------------------------------------------
+
+void CDemoView::Pan(QPoint pos) {
+  const DesignImage* image = doc_->Background();
+  const CellRect cell = KnotCell(drag_.dragAnchor.x, drag_.dragAnchor.y, doc_->zoom, image->GetHeight());
+  const QPoint centre = QPoint(cell.CentreX(), cell.CentreY()) - ScrollPosition();
+  const QSize content = ContentSize();
+  // The knot pressed on stays under the pointer, along each direction the design can scroll.
+  if (content.width() > viewport()->width())
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + centre.x() - pos.x());
+  if (content.height() > viewport()->height())
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + centre.y() - pos.y());
+  Redraw();
+}
+
+void CDemoView::Untick(int x, int y) {
+  if (CurrentTool() == kToolColorTick) TickColorUnder(*doc_, x, y, false);
+}
+
+void CDemoView::StampHover(int x, int y) {
+  ShellContext* shell = ShellContext::Get();
+  if (!shell) return;
+  StampState& stamp = shell->Stamp();
+  if (!stamp.Hover(doc_, x, y)) return;
+  shell->ShowStampAnchor(stamp.stampSourceAnchor.x, stamp.stampSourceAnchor.y);
+  stamp.stampSource->UpdateAllViews(kHintOverlay);
+}
+
+void CDemoView::ZoomClick(QPoint pos, bool out) {
+  lastMouse_ = pos;
+  WheelZoom(!out);
+}
+
+void CDemoView::RedrawKnots(const KnotBox& box) {
+  const DesignImage* image = doc_->Background();
+  if (!image || !image->IsValid()) return;
+  const int h = image->GetHeight();
+  const CellRect a = KnotCell(box.left, box.top, doc_->zoom, h);
+  const CellRect b = KnotCell(box.right, box.bottom, doc_->zoom, h);
+  frameStale_ = true;
+  viewport()->update(QRect(QPoint(a.left, a.top), QPoint(b.right, b.bottom))
+                         .translated(-ScrollPosition())
+                         .adjusted(-1, -1, 1, 1));
+}
+
+void CDemoView::AfterSelectionChange(bool exists) {
+  if (exists)
+    StartOutlineAnimation();
+  else
+    StopOutlineAnimation();
+  Redraw();
+  viewport()->repaint();
+  emit SelectionChanged();
+}
+
+void CDemoView::SelectRows(int a, int b) {
+  const DesignImage* image = doc_->Background();
+  if (!image || !image->IsValid()) return;
+  antsPhase_ = 0;
+  SelectRowRange(*doc_, a, b);
+  AfterSelectionChange(true);
+}
+
+void CDemoView::CancelSelection() {
+  nilgo::CancelSelection(*doc_);
+  StopOutlineAnimation();
+  antsPhase_ = 0;
+  Redraw();
+  emit SelectionChanged();
+}
+
+void CDemoView::RedrawOverlays() { Redraw(); }
+
+// --- cursors ----------------------------------------------------------------------------------
+
+void CDemoView::RefreshCursor() {
+  const ShellContext* shell = ShellContext::Get();
+  const int tool = CurrentTool();
+  int radius = -1;
+  if (!spaceHeld_ && shell && tool == kToolPen)
+    radius = RoundCursorRadius(shell->PenSize(), doc_->zoom);
+  else if (!spaceHeld_ && shell && tool == kToolStampPen)
+    radius = RoundCursorRadius(shell->StampSize(), doc_->zoom);
+  if (radius >= 0) {
+    // The round cursor is made again only when the pen or the zoom changed its size.
+    if (radius != cursorRadius_) {
+      cursorRadius_ = radius;
+      viewport()->setCursor(RoundCursor(radius));
+    }
+    return;
+  }
+  cursorRadius_ = -1;
+  ToolCursor which = ToolCursor::CrossHair;
+  if (spaceHeld_)
+    which = ToolCursor::PanZoomHand;
+  else if (tool == kToolMove)
+    which = ToolCursor::Hand;
+  else if (IsSelectionTool(tool) && drag_.hoverHandle >= 0 && drag_.hoverHandle < kHandleCount)
+    which = ToolCursor::SizeAll;
+  else if (tool == kToolZoom)
+    which = ToolCursor::Magnifier;
+  else if (tool == kToolColorTick)
+    which = ToolCursor::TickCrossHair;
+  else if (tool == kToolColorPicker)
+    which = ToolCursor::Eyedropper;
+  viewport()->setCursor(CachedCursor(which));
+}
+
+// --- the stamp's markers and grid ---------------------------------------------------------------
+
+bool CDemoView::StampShownHere() const {
+  ShellContext* shell = ShellContext::Get();
+  return shell && shell->CurrentTool() == kToolStampPen && shell->Stamp().stampSource == doc_;
+}
+
+void CDemoView::PaintStampMarkers(QPainter& painter) const {
+  if (CanvasOverlay* overlay = overlays_[int(OverlayLayer::Stamp)]) {
+    overlay->Paint(painter, *this);
+    return;
+  }
+  if (!StampShownHere()) return;
+  const StampState& stamp = ShellContext::Get()->Stamp();
+  const DesignImage* image = doc_->Background();
+  if (!image || !image->IsValid()) return;
+  const int h = image->GetHeight();
+  const QPoint scroll = ScrollPosition();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // The source anchor: a red ring with a cross, 32 pixels across.
+  const CellRect a = KnotCell(stamp.stampSourceAnchor.x, stamp.stampSourceAnchor.y, doc_->zoom, h);
+  const QPoint ac = QPoint(a.CentreX(), a.CentreY()) - scroll;
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& [color, width] : {std::pair{QColor(Qt::white), 4}, std::pair{QColor(Qt::red), 2}}) {
+    painter.setPen(QPen(color, width));
+    painter.drawEllipse(ac, 12, 12);
+    painter.drawLine(ac - QPoint(16, 0), ac + QPoint(16, 0));
+    painter.drawLine(ac - QPoint(0, 16), ac + QPoint(0, 16));
+  }
+  // Where the next dab under the pointer copies from: a blue square.
+  if (stamp.stampActive && stamp.stampHover && stamp.stampHover == stamp.stampTarget) {
+    const PixelCell cell = stamp.StampSourceCell(stamp.stampHoverKnot.x, stamp.stampHoverKnot.y);
+    const CellRect c0 = KnotCell(cell.left, cell.bottom, doc_->zoom, h);
+    const CellRect c1 = KnotCell(cell.right, cell.top, doc_->zoom, h);
+    const QPoint tc = QPoint((c0.left + c1.right) / 2, (c0.top + c1.bottom) / 2) - scroll;
+    for (const auto& [color, width] : {std::pair{QColor(Qt::white), 4}, std::pair{QColor(Qt::blue), 2}}) {
+      painter.setPen(QPen(color, width));
+      painter.drawRect(QRect(tc - QPoint(11, 11), QSize(22, 22)));
+      painter.drawLine(tc - QPoint(16, 0), tc + QPoint(16, 0));
+      painter.drawLine(tc - QPoint(0, 16), tc + QPoint(0, 16));
+    }
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void CDemoView::PaintStampGrid(QPainter& painter, const QRect& windowRect) const {
+  const StampState& stamp = ShellContext::Get()->Stamp();
+  const DesignImage* image = doc_->Background();
+  const DesignImage* target = stamp.stampTarget ? stamp.stampTarget->Background() : nullptr;
+  if (!image || !image->IsValid() || !target || !target->IsValid()) return;
+  const double zoom = doc_->zoom;
+  const double lineZoom = stamp.stampScale > 0 ? zoom / stamp.stampScale : zoom;
+  const int w = image->GetWidth(), h = image->GetHeight();
+  const QPoint scroll = ScrollPosition();
+  const int top = -scroll.y(), bottom = DisplayedExtent(h, zoom) - scroll.y();
+  const int left = -scroll.x(), right = DisplayedExtent(w, zoom) - scroll.x();
+  QPen pen(QColor(50, 50, 50));
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // The target's columns and rows as the stamp maps them onto this picture.
+  int lastX = INT32_MIN;
+  for (int i = 0; i < target->GetWidth(); ++i) {
+    const int width = GridLineWidth(i, lineZoom);
+    const int sx = stamp.StampSourceCell(i, 0).left;
+    if (width == 0 || sx < 0 || sx > w) continue;
+    const int x = int(std::trunc(sx * zoom)) - scroll.x();
+    if (x == lastX || x < windowRect.left() - 2 || x > windowRect.right() + 2) continue;
+    lastX = x;
+    pen.setWidth(width);
+    painter.setPen(pen);
+    painter.drawLine(x, bottom, x, top);
+  }
+  int lastY = INT32_MIN;
+  for (int i = 0; i < target->GetHeight(); ++i) {
+    const int width = GridLineWidth(i, lineZoom);
+    const int sy = stamp.StampSourceCell(0, i).top;
+    if (width == 0 || sy < 0 || sy >= h) continue;
+    const int y = KnotCell(0, sy, zoom, h).bottom - scroll.y();
+    if (y == lastY || y < windowRect.top() - 2 || y > windowRect.bottom() + 2) continue;
+    lastY = y;
+    pen.setWidth(width);
+    painter.setPen(pen);
+    painter.drawLine(left, y, right, y);
+  }
+}
+
+}  // namespace nilgo

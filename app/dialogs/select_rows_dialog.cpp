@@ -1,0 +1,59 @@
+#include "dialogs/select_rows_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "tools/selection_tool.h"
+
+namespace nilgo {
+
+namespace {
+
+constexpr char kOkText[] = "تاييد";
+constexpr char kCancelText[] = "لغو";
+
+std::function<std::optional<RowRange>(int)> g_answer;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+int Truncated(const QLineEdit* field) {
+  const double value = field->text().trimmed().toDouble();
+  return std::isfinite(value) && std::abs(value) < 2e9 ? int(std::trunc(value)) : 0;
+}
+
+}  // namespace
+
+CDlgSelectRows::CDlgSelectRows(int designHeight, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(U(kRowRangeTitle));
+  setLayoutDirection(Qt::RightToLeft);
+  auto* form = new QFormLayout(this);
+  from_ = new QLineEdit(QStringLiteral("1"), this);
+  to_ = new QLineEdit(QString::number(designHeight), this);
+  form->addRow(U(kRowRangeFromLabel), from_);
+  form->addRow(U(kRowRangeToLabel), to_);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(U(kOkText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(U(kCancelText), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+}
+
+int CDlgSelectRows::From() const { return Truncated(from_); }
+int CDlgSelectRows::To() const { return Truncated(to_); }
+
+std::optional<RowRange> AskRowRange(QWidget* parent, int designHeight) {
+  if (g_answer) return g_answer(designHeight);
+  CDlgSelectRows dialog(designHeight, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return RowRange{dialog.From(), dialog.To()};
+}
+
+void SetRowRangeAnswer(std::function<std::optional<RowRange>(int)> answer) {
+  g_answer = std::move(answer);
+}
+
+}  // namespace nilgo
