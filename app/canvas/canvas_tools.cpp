@@ -181,8 +181,7 @@ void CDemoView::ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModi
       if (!KnotAt(pos, &x, &y)) x = drag_.lastKnot.x, y = drag_.lastKnot.y;
       QElapsedTimer clock;
       clock.start();
-      const bool exists = SelectionRelease(*doc_, drag_, x, y,
-                                           shell ? shell->SelectionMode() : kSelectionReplace);
+      const bool exists = SelectionRelease(*doc_, drag_, x, y);
       AfterSelectionChange(exists);
       emit KnotHovered(x, y);
       if (shell) shell->ShowDesignStatus(*doc_, clock.nsecsElapsed() / 1e9);

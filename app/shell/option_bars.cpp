@@ -2,10 +2,13 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QToolBar>
 
@@ -16,6 +19,30 @@
 #include "widgets/command_icons.h"
 
 namespace nilgo {
+
+namespace {
+
+// The selection modes: a new outline replaces the selection, or is added to it.
+constexpr char kReplaceSelectionTip[] = "انتخاب جدید";
+constexpr char kAddSelectionTip[] = "افزودن به محدوده انتخاب شده";
+
+// One dashed square for replacing, two overlapping ones for adding.
+QIcon SelectionModeIcon(bool adding) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+  p.setBrush(QColor(120, 160, 220));
+  if (adding) {
+    p.drawRect(1, 1, 11, 11);
+    p.drawRect(7, 7, 11, 11);
+  } else {
+    p.drawRect(3, 3, 13, 13);
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 namespace {
 
@@ -155,8 +182,8 @@ void OptionBars::BuildSelectionBar(QMainWindow* window) {
           [this] { context_->SelectTool(kToolFreeSelect); });
   bar->addSeparator();
   auto* modes = new QActionGroup(this);
-  modeA_ = bar->addAction(QStringLiteral("\u25A1"));
-  modeB_ = bar->addAction(QStringLiteral("\u25A3"));
+  modeA_ = bar->addAction(SelectionModeIcon(false), QString::fromUtf8(kReplaceSelectionTip));
+  modeB_ = bar->addAction(SelectionModeIcon(true), QString::fromUtf8(kAddSelectionTip));
   modeA_->setData(kCtlSelectionModeA);
   modeB_->setData(kCtlSelectionModeB);
   for (QAction* a : {modeA_, modeB_}) {

@@ -152,7 +152,7 @@ bool SelectionDragStep(CDemoDoc& doc, SelectionDrag& drag, int tool, int x, int 
   return true;
 }
 
-bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y, int mode) {
+bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y) {
   SelectionOutline& s = doc.selection;
   std::vector<KnotPoint>& points = s.outline;
   DesignImage* image = doc.Background();
@@ -183,15 +183,11 @@ bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y, int mode
     }
   }
 
-  // In the adding mode a click, or an outline too short to enclose anything, is dropped and
-  // the outlines before it stay selected.
-  if (mode == kSelectionAdd && handle < 0 && !drag.movingOutline && s.outlineStart > 0 &&
-      int(points.size()) - s.outlineStart < 3) {
-    points.resize(s.outlineStart);
-    // The newest outline is the one before again.
-    int start = int(points.size()) - 1;
-    while (start > 0 && !IsBreak(points[start - 1])) --start;
-    s.outlineStart = std::max(0, start);
+  // A click, or an outline too short to enclose anything, removes the selection in either
+  // mode, so a click beside the outline is how a selection is let go.
+  if (handle < 0 && !drag.movingOutline && int(points.size()) - s.outlineStart < 3) {
+    points.clear();
+    s.outlineStart = 0;
   }
 
   bool exists = false;

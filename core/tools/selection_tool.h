@@ -53,9 +53,10 @@ bool SelectionDragStep(CDemoDoc& doc, SelectionDrag& drag, int tool, int x, int 
                        bool shift);
 
 // The release over knot (x, y): a grabbed handle rescales the outline into the dragged box;
-// an outline of at least three points becomes the selection, a shorter one removes it. The
-// colour card is then counted again. Returns whether a selection exists afterwards.
-bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y, int mode);
+// a new outline of at least three points joins the selection (every outline of the list makes
+// it), a shorter one removes the whole selection. The colour card is then counted again.
+// Returns whether a selection exists afterwards.
+bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y);
 
 // Rows a to b, counted from 1 at the bottom, across the whole width. Nothing is checked: rows
 // outside the design select no knots.

@@ -84,6 +84,32 @@ class CanvasToolsTest : public QObject {
     QCOMPARE(view_->viewport()->cursor().pixmap().width(), 17);
   }
 
+  void cursorsFollowTheToolAndKeepTheirHotSpots() {
+    const struct {
+      int tool;
+      QPoint hotSpot;
+    } cases[] = {{kToolMove, {9, 9}},        {kToolZoom, {5, 5}}, {kToolColorTick, {8, 7}},
+                 {kToolColorPicker, {9, 6}}, {kToolFill, {-1, -1}}};
+    for (const auto& c : cases) {
+      shell_->SelectTool(c.tool);
+      view_->RefreshCursor();
+      const QCursor cursor = view_->viewport()->cursor();
+      if (c.hotSpot.x() < 0) {
+        QCOMPARE(cursor.shape(), Qt::CrossCursor);
+        continue;
+      }
+      QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+      QCOMPARE(cursor.hotSpot(), c.hotSpot);
+      QVERIFY(!cursor.pixmap().isNull());
+    }
+    // The stamp's round cursor follows its size field: 10 at zoom 4 is a circle of radius 40.
+    shell_->SelectTool(kToolStampPen);
+    shell_->SetStampSize(10);
+    view_->RefreshCursor();
+    QCOMPARE(view_->viewport()->cursor().pixmap().width(), 81);
+    QCOMPARE(view_->viewport()->cursor().hotSpot(), QPoint(40, 40));
+  }
+
   void tickDragTicksAndRightButtonUnticks() {
     shell_->SelectTool(kToolColorTick);
     Press(0, 99);

@@ -37,7 +37,7 @@ void Drag(CDemoDoc& doc, SelectionDrag& drag, int tool, std::vector<KnotPoint> p
           bool ctrl = false, bool shift = false, int mode = kSelectionReplace) {
   SelectionPress(doc, drag, tool, path[0].x, path[0].y, ctrl, shift, mode);
   for (const KnotPoint& p : path) SelectionDragStep(doc, drag, tool, p.x, p.y, ctrl, shift);
-  SelectionRelease(doc, drag, path.back().x, path.back().y, mode);
+  SelectionRelease(doc, drag, path.back().x, path.back().y);
 }
 
 TEST(SelectionToolTest, RowRangeSelectsWholeRowsAndTheCardCountsThem) {
@@ -95,7 +95,7 @@ TEST(SelectionToolTest, FreeOutlineKeepsAtMost3998Points) {
   SelectionPress(*doc, drag, kToolFreeSelect, 0, 0, false, false, kSelectionReplace);
   for (int x = 1; x < 4500; ++x) SelectionDragStep(*doc, drag, kToolFreeSelect, x, x % 3, false, false);
   EXPECT_EQ(int(doc->selection.outline.size()), kMaxDrawnPoints);
-  SelectionRelease(*doc, drag, 4499, 0, kSelectionReplace);
+  SelectionRelease(*doc, drag, 4499, 0);
   EXPECT_EQ(int(doc->selection.outline.size()), SelectionOutline::kMaxPoints);
   EXPECT_EQ(doc->selection.outline.back().x, -1);
 }
@@ -128,7 +128,7 @@ TEST(SelectionToolTest, RightHandleRescalesInProportion) {
   SelectionPress(*doc, drag, kToolRectSelect, 29, 2, false, false, kSelectionReplace);
   for (int x = 30; x <= 39; ++x) SelectionDragStep(*doc, drag, kToolRectSelect, x, 2, false, false);
   EXPECT_EQ(doc->selection.selectionBox, (KnotBox{10, 4, 39, 0}));  // the box follows the drag
-  SelectionRelease(*doc, drag, 39, 2, kSelectionReplace);
+  SelectionRelease(*doc, drag, 39, 2);
   const std::vector<KnotPoint>& o = doc->selection.outline;
   EXPECT_EQ(o[0].x, 10);
   EXPECT_EQ(o[1].x, 39);
@@ -149,11 +149,8 @@ TEST(SelectionToolTest, CtrlMovesShiftTurnsAndAddingKeepsEarlierOutlines) {
   const KnotBox turned = doc->selection.selectionBox;
   EXPECT_EQ(turned.Width(), 5);
   EXPECT_EQ(turned.Height(), 11);
-  // Adding: a second rectangle joins the first; a click in this mode keeps both.
+  // Adding: a second rectangle joins the first.
   Drag(*doc, drag, kToolRectSelect, {{0, 0}, {1, 1}}, false, false, kSelectionAdd);
-  EXPECT_TRUE(doc->Background()->SelectionIsInside(0, 0));
-  EXPECT_TRUE(doc->Background()->SelectionIsInside(18, 15));
-  Drag(*doc, drag, kToolFreeSelect, {{30, 30}}, false, false, kSelectionAdd);
   EXPECT_TRUE(doc->Background()->SelectionIsInside(0, 0));
   EXPECT_TRUE(doc->Background()->SelectionIsInside(18, 15));
   EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 4 + 5 * 11);
@@ -161,6 +158,10 @@ TEST(SelectionToolTest, CtrlMovesShiftTurnsAndAddingKeepsEarlierOutlines) {
   Drag(*doc, drag, kToolRectSelect, {{30, 30}, {31, 31}});
   EXPECT_FALSE(doc->Background()->SelectionIsInside(0, 0));
   EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 4);
+  // A click lets the selection go in the adding mode too.
+  Drag(*doc, drag, kToolFreeSelect, {{30, 30}}, false, false, kSelectionAdd);
+  EXPECT_FALSE(HasSelection(*doc));
+  EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 1600);
 }
 
 }  // namespace
