@@ -207,6 +207,8 @@ void CDemoView::OnDocumentChanged(const CDemoDoc&, const DocumentChange& change)
     Redraw();
     return;
   }
+  // A paste or an undo may have taken the selection away.
+  if (OutlineAnimating() && !HasOutline(*doc_)) StopOutlineAnimation();
   if (change.hint == kHintSizeOrZoom)
     RefitAfterSizeOrZoom();
   else

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "canvas/demo_view.h"
@@ -108,6 +109,30 @@ class CanvasToolsTest : public QObject {
     view_->RefreshCursor();
     QCOMPARE(view_->viewport()->cursor().pixmap().width(), 81);
     QCOMPARE(view_->viewport()->cursor().hotSpot(), QPoint(40, 40));
+  }
+
+  void freeOutlineFollowsThePointer() {
+    shell_->SelectTool(kToolFreeSelect);
+    view_->SetSelectionToolChosen(true);
+    view_->SetScrollPosition({0, 0});
+    const QPoint centre(100, 100);
+    auto on = [&](int degrees) {
+      const double a = degrees * M_PI / 180;
+      return centre + QPoint(int(60 * std::cos(a)), int(45 * std::sin(a)));
+    };
+    view_->ToolPress(on(0), Qt::LeftButton, {});
+    for (int d = 10; d <= 360; d += 10) view_->ToolMove(on(d), Qt::LeftButton, {});
+    // While the outline is drawn it is shown: its pixels differ from the knots beneath.
+    const QImage drawing = view_->RenderFrame(view_->viewport()->rect());
+    view_->ToolRelease(on(360), Qt::LeftButton, {});
+    // The press, 36 moves, the closing point and the break marker.
+    QCOMPARE(doc_->selection.outline.size(), size_t(1 + 36 + 2));
+    KnotPoint k[4];
+    for (int i = 0; i < 4; ++i) QVERIFY(view_->KnotAt(on(i * 90), &k[i].x, &k[i].y));
+    QCOMPARE(doc_->selection.selectionBox, (KnotBox{k[2].x, k[3].y, k[0].x, k[1].y}));
+    QVERIFY(view_->OutlineAnimating());
+    view_->CancelSelection();
+    QVERIFY(drawing != view_->RenderFrame(view_->viewport()->rect()));
   }
 
   void tickDragTicksAndRightButtonUnticks() {
