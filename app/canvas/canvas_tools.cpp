@@ -59,6 +59,9 @@ void CDemoView::ToolPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifi
   switch (tool) {
     case kToolFreeSelect:
     case kToolRectSelect:
+      // The box may have changed under a pointer that has not moved since (a release just
+      // made it), so the handle under the press is looked up again.
+      drag_.hoverHandle = HandleUnder(pos);
       SelectionPress(*doc_, drag_, tool, x, y, ctrl, shift,
                      shell ? shell->SelectionMode() : kSelectionReplace);
       Redraw();
@@ -116,9 +119,7 @@ void CDemoView::ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModif
   const int tool = CurrentTool();
   if (!spaceHeld_) {
     if (IsSelectionTool(tool)) {
-      const QPoint s = pos + ScrollPosition();
-      drag_.hoverHandle =
-          HitHandle(doc_->selection.selectionBox, s.x(), s.y(), doc_->zoom, image->GetHeight());
+      drag_.hoverHandle = HandleUnder(pos);
     } else if (tool == kToolStampPen) {
       StampHover(x, y);
     }
@@ -192,6 +193,13 @@ void CDemoView::ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModi
     }
   }
   EndDrag();
+}
+
+int CDemoView::HandleUnder(QPoint pos) const {
+  const DesignImage* image = doc_->Background();
+  if (!image || !image->IsValid()) return -1;
+  const QPoint s = pos + ScrollPosition();
+  return HitHandle(doc_->selection.selectionBox, s.x(), s.y(), doc_->zoom, image->GetHeight());
 }
 
 void CDemoView::EndDrag() {

@@ -181,6 +181,7 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void Untick(int x, int y);
   void StampHover(int x, int y);
   void EndDrag();
+  int HandleUnder(QPoint pos) const;
   void ZoomClick(QPoint pos, bool out);
   void RedrawKnots(const KnotBox& box);
   void AfterSelectionChange(bool exists);

@@ -9,6 +9,7 @@
 #include "canvas/demo_view.h"
 #include "shell/shell_context.h"
 #include "small_design.h"
+#include "model/canvas_geometry.h"
 #include "tools/pen_tools.h"
 #include "tools/tool_ids.h"
 
@@ -162,6 +163,17 @@ class CanvasToolsTest : public QObject {
     int64_t counted = 0;
     for (int i = 0; i < kPaletteSize; ++i) counted += doc_->Background()->colorCard[i].knotCount;
     QCOMPARE(counted, int64_t(12));
+    // The bottom-right handle, grabbed where it is drawn and dragged three knots on, widens the box
+    // and, at the release, the outline.
+    const HandleSquare right = HandleRect(doc_->selection.selectionBox, 2, doc_->zoom, 100);
+    QPoint grab = QPoint(right.left + 10, right.top + 10) - view_->ScrollPosition();
+    view_->ToolMove(grab, Qt::NoButton, {});
+    QCOMPARE(view_->Drag().hoverHandle, 2);
+    view_->ToolPress(grab, Qt::LeftButton, {});
+    for (int i = 1; i <= 3; ++i) view_->ToolMove(grab + QPoint(4 * i, 0), Qt::LeftButton, {});
+    view_->ToolRelease(grab + QPoint(12, 0), Qt::LeftButton, {});
+    QCOMPARE(doc_->selection.selectionBox, (KnotBox{2, 98, 8, 96}));
+    QCOMPARE(doc_->Background()->SelectionGetBox(), (KnotBox{2, 98, 8, 96}));
     // The pen now paints inside the selection only.
     shell_->SelectTool(kToolPen);
     shell_->SetPenSize(3);
