@@ -12,6 +12,8 @@ namespace nilgo {
 namespace {
 
 using testing::Knots;
+using testing::DocWith;
+using testing::KnotCountsExact;
 using testing::MakeDesign;
 using testing::Rows;
 using testing::SameImage;
@@ -19,11 +21,6 @@ using testing::SameImage;
 constexpr uint32_t kRed = MakeColor(255, 0, 0), kWhite = MakeColor(255, 255, 255),
                    kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 200, 0);
 
-std::unique_ptr<CDemoDoc> DocWith(DesignImage design) {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(std::move(design)));
-  return doc;
-}
 
 DesignImage FourColours() {
   return MakeDesign({"012301", "123012", "230123", "301230"}, {kRed, kWhite, kBlue, kGreen});
@@ -37,10 +34,6 @@ DesignImage TrueColor(int w, int h, uint32_t color) {
   return p;
 }
 
-void ExpectExactCounts(const DesignImage& d) {
-  const auto counts = d.CountKnotsSlow();
-  for (int i = 0; i < kPaletteSize; ++i) ASSERT_EQ(d.colorCard[i].knotCount, counts[i]) << i;
-}
 
 struct PastePlace {
   int hScroll, vScroll;
@@ -79,7 +72,7 @@ TEST(FloatingLayerTest, PasteReplacesTheLayerAndClearsTheSelection) {
   EXPECT_EQ(doc->Slot(1).image->GetWidth(), 3);
   EXPECT_FALSE(doc->Background()->SelectionIsValid());
   EXPECT_TRUE(doc->selection.outline.empty());
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   EXPECT_TRUE(HasFloatingLayer(*doc));
   EXPECT_TRUE(DiscardFloatingLayer(*doc));
   EXPECT_FALSE(HasFloatingLayer(*doc));
@@ -106,7 +99,7 @@ TEST(ClipDataTest, CopyWithoutSelectionCoversTheDesignAndPastesBackExactly) {
   EXPECT_EQ(doc->Slot(1).offsetY, 0);
   ASSERT_TRUE(MergeFloatingLayer(*doc));
   EXPECT_EQ(Knots(*doc->Background()), Knots(before));
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   EXPECT_TRUE(doc->IsModified());
 }
 
@@ -138,7 +131,7 @@ TEST(ClipDataTest, KnotsOutsideASelectionComeBackTransparent) {
   ASSERT_TRUE(MergeFloatingLayer(*doc));
   EXPECT_EQ(Knots(*doc->Background()),
             Rows({"3133333", "3233333", "3301333", "3012333", "3123013"}));
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
 }
 
 TEST(ClipDataTest, ACardWithAGapMarksTransparencyInAnEmptySlot) {
@@ -201,7 +194,7 @@ TEST(FloatingLayerTest, BlackAndMarkedPixelsOfThePictureAreTransparent) {
   expected[0][1] = '3';  // black: 40000 from green against 65025 from red and blue
   expected[0][2] = '1';
   EXPECT_EQ(Knots(*doc->Background()), expected);
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
 }
 
 TEST(FloatingLayerTest, MergeIsOneUndoStepAndSkipsKnotsOffTheDesign) {

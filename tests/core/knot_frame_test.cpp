@@ -10,17 +10,12 @@
 namespace nilgo {
 namespace {
 
+using testing::DocWith;
 using testing::MakeDesign;
 
 constexpr uint32_t kRed = MakeColor(255, 0, 0), kWhite = MakeColor(255, 255, 255),
                    kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 200, 0);
 constexpr ScreenPixel kUntouched = 0x12345678;
-
-std::unique_ptr<CDemoDoc> DocWith(DesignImage design) {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(std::move(design)));
-  return doc;
-}
 
 ScreenPixel Px(uint32_t color) { return ScreenRgb(ColorR(color), ColorG(color), ColorB(color)); }
 

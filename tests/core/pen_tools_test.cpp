@@ -15,6 +15,8 @@ namespace {
 
 using testing::FakePrompt;
 using testing::Knots;
+using testing::DocWith;
+using testing::KnotCountsExact;
 using testing::MakeDesign;
 using testing::Rows;
 
@@ -22,25 +24,12 @@ constexpr uint32_t kWhite = MakeColor(255, 255, 255), kRed = MakeColor(255, 0, 0
                    kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 200, 0),
                    kBlack = MakeColor(0, 0, 0);
 
-std::unique_ptr<CDemoDoc> DocWith(DesignImage design) {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(std::move(design)));
-  return doc;
-}
-
 DesignImage Blank(int w, int h) {
-  std::vector<std::string> rows(h, std::string(w, '0'));
   DesignImage d;
   d.Create(w, h, 8);
   for (uint32_t i = 0; const uint32_t c : {kWhite, kRed, kBlue, kGreen}) d.SetPaletteColorValue(i++, c);
   d.RebuildColorCard();
   return d;
-}
-
-void ExpectExactCounts(const DesignImage& d) {
-  const auto counted = d.CountKnotsSlow();
-  for (int i = 0; i < kPaletteSize; ++i)
-    ASSERT_EQ(d.colorCard[i].knotCount, counted[i]) << "colour " << i;
 }
 
 TEST(PenDabTest, RoundDabsOfSizesOneTwoAndThree) {
@@ -58,7 +47,7 @@ TEST(PenDabTest, RoundDabsOfSizesOneTwoAndThree) {
     FakePrompt prompt;
     ASSERT_TRUE(PenDab(*doc, 2, 2, c.size, kRed, prompt));
     EXPECT_EQ(Knots(*doc->Background()), c.knots) << "size " << c.size;
-    ExpectExactCounts(*doc->Background());
+    EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   }
   EXPECT_EQ(DabOffsets(3).size(), 13u);
   EXPECT_TRUE(DabOffsets(0).empty());
@@ -80,7 +69,7 @@ TEST(PenDabTest, EdgesSelectionAndTheNearestEligibleColour) {
   doc->Background()->RebuildColorCard();
   ASSERT_TRUE(PenDab(*doc, 2, 0, 2, kRed, prompt));
   EXPECT_EQ(Knots(*doc->Background()), Rows({"0002", "1000", "1122"}));
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   EXPECT_TRUE(prompt.shown.empty());
 }
 
@@ -146,7 +135,7 @@ TEST(FillTest, FillsTheConnectedColourWithinToleranceAndSelection) {
   doc->Background()->RebuildColorCard();
   ASSERT_TRUE(FillAt(*doc, 0, 3, kBlue, 0, prompt));
   EXPECT_EQ(Knots(*doc->Background()), Rows({"33102", "31100", "00010", "11000"}));
-  ExpectExactCounts(*doc->Background());
+  EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   // Filling a region with its own colour changes nothing and takes no undo step.
   const std::string undoText = doc->UndoMenuText();
   EXPECT_FALSE(FillAt(*doc, 0, 3, kBlue, 0, prompt));
@@ -176,6 +165,16 @@ TEST(RoundCursorTest, CrossHairBelowFiveCirclesAbove) {
 }
 
 // --- the stamp -------------------------------------------------------------------------------
+
+// A stamp copying from source whose first stroke started on knot (0, 0) of target.
+StampState StartedStamp(CDemoDoc& source, CDemoDoc& target, double scale, int size) {
+  StampState s;
+  s.stampScale = scale;
+  s.stampSize = size;
+  s.stampSource = &source;
+  s.StartStroke(&target, 0, 0, false);
+  return s;
+}
 
 TEST(StampTest, SourceCellsAtScalesOneTwoAndAHalf) {
   StampState s;
@@ -226,7 +225,7 @@ TEST(StampTest, ScaleOneCopiesADesignKnotForKnot) {
   ASSERT_TRUE(s.StampDab(*target, 2, 2));
   // Source knot (0, 0) lands on (1, 1); knots beyond the source stay as they were.
   EXPECT_EQ(Knots(*target->Background()), Rows({"000000", "001230", "032100", "011220", "000000"}));
-  ExpectExactCounts(*target->Background());
+  EXPECT_TRUE(KnotCountsExact(*target->Background()));
   EXPECT_TRUE(target->CanUndo());
   // A design that is not the target is not painted.
   EXPECT_FALSE(s.StampDab(*source, 1, 1));
@@ -237,11 +236,7 @@ TEST(StampTest, HalfScaleTakesTheMajorityOfEachBlockAmongEligibleColours) {
   auto source = DocWith(MakeDesign({"1100", "1200"}, {kWhite, kRed, kBlue}));
   source->Background()->SetPixelIndex(3, 1, 2);
   auto target = DocWith(Blank(3, 1));
-  StampState s;
-  s.stampScale = 0.5;
-  s.stampSize = 2;
-  s.stampSource = source.get();
-  s.StartStroke(target.get(), 0, 0, false);
+  StampState s = StartedStamp(*source, *target, 0.5, 2);
   ASSERT_TRUE(s.StampDab(*target, 0, 0));
   // The second block: three of four white is not over 80 %, so blue, the other colour, wins.
   EXPECT_EQ(Knots(*target->Background()), Rows({"120"}));
@@ -262,11 +257,7 @@ TEST(StampTest, TrueColourTargetTakesTheCellCentreAndClosingForgets) {
   DesignImage canvas;
   canvas.Create(2, 2, 24);
   auto target = DocWith(std::move(canvas));
-  StampState s;
-  s.stampScale = 0.5;
-  s.stampSize = 1;
-  s.stampSource = source.get();
-  s.StartStroke(target.get(), 0, 0, false);
+  StampState s = StartedStamp(*source, *target, 0.5, 1);
   ASSERT_TRUE(s.StampDab(*target, 1, 1));
   // Cell (2, 2)-(3, 3): its centre is (2, 2) by integer division.
   EXPECT_EQ(target->Background()->GetPixelColor(1, 1), MakeColor(20, 20, 0));

@@ -1,10 +1,14 @@
 #pragma once
 // Small design images for the tests, built knot by knot from literal grids.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "imaging/design_image.h"
+#include "model/demo_doc.h"
 
 namespace nilgo::testing {
 
@@ -38,6 +42,23 @@ inline std::vector<std::string> Knots(const DesignImage& image) {
 
 inline std::vector<std::string> Rows(std::initializer_list<const char*> rows) {
   return std::vector<std::string>(rows.begin(), rows.end());
+}
+
+// A document holding the design as its background layer, its colour card built.
+inline std::unique_ptr<CDemoDoc> DocWith(DesignImage design) {
+  auto doc = std::make_unique<CDemoDoc>();
+  doc->SetBackground(std::make_unique<DesignImage>(std::move(design)));
+  return doc;
+}
+
+// The card's knot counts against a count of the raster (or the selection): exact or not.
+inline ::testing::AssertionResult KnotCountsExact(const DesignImage& d) {
+  const auto counted = d.CountKnotsSlow();
+  for (int i = 0; i < kPaletteSize; ++i)
+    if (d.colorCard[i].knotCount != counted[i])
+      return ::testing::AssertionFailure() << "colour " << i << ": card " << d.colorCard[i].knotCount
+                                           << ", raster " << counted[i];
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace nilgo::testing

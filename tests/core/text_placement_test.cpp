@@ -39,10 +39,8 @@ KnotPicture Picture(std::initializer_list<const char*> rowsTopFirst) {
 
 // White knots on a card of white, red, blue, a near-black and pink.
 std::unique_ptr<CDemoDoc> WhiteDesign() {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(
-      MakeDesign({"00000", "00000", "00000", "00000"}, {kWhite, kRed, kBlue, kDark, kPink})));
-  return doc;
+  return testing::DocWith(
+      MakeDesign({"00000", "00000", "00000", "00000"}, {kWhite, kRed, kBlue, kDark, kPink}));
 }
 
 struct BoxObserver : DocumentObserver {
