@@ -103,17 +103,21 @@ bool FillAt(CDemoDoc& doc, int x, int y, uint32_t activeColor, int tolerance, Pr
   const int w = image->GetWidth(), h = image->GetHeight();
   const uint32_t seed = image->GetPixelColor(sx, sy) & 0xFFFFFFu;
   // The region is found first and painted afterwards, so the new colour never leaks back into
-  // the comparison.
+  // the comparison. One byte a knot: 0 not reached, 1 reached but not filled, 2 filled.
   std::vector<uint8_t> reached(size_t(w) * size_t(h), 0);
-  std::vector<KnotPoint> stack{{sx, sy}}, region;
-  reached[size_t(sy) * w + sx] = 1;
+  std::vector<KnotPoint> stack{{sx, sy}};
+  reached[size_t(sy) * w + sx] = 2;
   KnotBox box{sx, sy, sx, sy};
+  const uint32_t paint = activeColor & 0xFFFFFFu;
+  bool changes = false;
   while (!stack.empty()) {
     const KnotPoint p = stack.back();
     stack.pop_back();
-    region.push_back(p);
     box = {std::min(box.left, p.x), std::max(box.top, p.y), std::max(box.right, p.x),
            std::min(box.bottom, p.y)};
+    if (!changes)
+      changes = index >= 0 ? image->GetPixelIndex(p.x, p.y) != index
+                           : (image->GetPixelColor(p.x, p.y) & 0xFFFFFFu) != paint;
     for (const KnotPoint d : {KnotPoint{1, 0}, KnotPoint{-1, 0}, KnotPoint{0, 1}, KnotPoint{0, -1}}) {
       const int nx = p.x + d.x, ny = p.y + d.y;
       if (!image->Contains(nx, ny)) continue;
@@ -121,27 +125,23 @@ bool FillAt(CDemoDoc& doc, int x, int y, uint32_t activeColor, int tolerance, Pr
       if (seen) continue;
       seen = 1;
       if (image->SelectionIsInside(nx, ny) &&
-          Within(image->GetPixelColor(nx, ny) & 0xFFFFFFu, seed, tolerance))
+          Within(image->GetPixelColor(nx, ny) & 0xFFFFFFu, seed, tolerance)) {
+        seen = 2;
         stack.push_back({nx, ny});
+      }
     }
   }
-  const uint32_t paint = activeColor & 0xFFFFFFu;
-  bool changes = false;
-  for (const KnotPoint& p : region)
-    if (index >= 0 ? image->GetPixelIndex(p.x, p.y) != index
-                   : (image->GetPixelColor(p.x, p.y) & 0xFFFFFFu) != paint) {
-      changes = true;
-      break;
-    }
   if (!changes) return false;
   doc.RecordUndoSnapshot();
   doc.SetModifiedFlag();
-  for (const KnotPoint& p : region) {
-    if (index >= 0)
-      image->SetPixelIndex(p.x, p.y, uint8_t(index));
-    else
-      image->SetPixelColor(p.x, p.y, paint);
-  }
+  for (int y = box.bottom; y <= box.top; ++y)
+    for (int x = box.left; x <= box.right; ++x) {
+      if (reached[size_t(y) * w + x] != 2) continue;
+      if (index >= 0)
+        image->SetPixelIndex(x, y, uint8_t(index));
+      else
+        image->SetPixelColor(x, y, paint);
+    }
   const LayerSlot& slot = doc.ActiveSlot();
   doc.NotifyKnots({box.left + slot.offsetX, box.top + slot.offsetY, box.right + slot.offsetX,
                    box.bottom + slot.offsetY});

@@ -232,13 +232,15 @@ TEST(StampTest, ScaleOneCopiesADesignKnotForKnot) {
 }
 
 TEST(StampTest, HalfScaleTakesTheMajorityOfEachBlockAmongEligibleColours) {
-  // Source 4 × 2: the left block is mostly red, the right block three white and one blue.
-  auto source = DocWith(MakeDesign({"1100", "1200"}, {kWhite, kRed, kBlue}));
+  // Source 6 × 2: the left block mostly red, the middle one three white and one blue, the
+  // right one all white.
+  auto source = DocWith(MakeDesign({"110000", "120000"}, {kWhite, kRed, kBlue}));
   source->Background()->SetPixelIndex(3, 1, 2);
-  auto target = DocWith(Blank(3, 1));
-  StampState s = StartedStamp(*source, *target, 0.5, 2);
+  auto target = DocWith(MakeDesign({"333"}, {kWhite, kRed, kBlue, kGreen}));
+  StampState s = StartedStamp(*source, *target, 0.5, 3);
   ASSERT_TRUE(s.StampDab(*target, 0, 0));
-  // The second block: three of four white is not over 80 %, so blue, the other colour, wins.
+  // Three of four white is not over 80 %, so blue, the other colour, wins the middle block;
+  // the all-white block gives index 0.
   EXPECT_EQ(Knots(*target->Background()), Rows({"120"}));
   // With only white and blue eligible, red is no colour of the target any more.
   target->Slot(0).SetTicked(2, true);
