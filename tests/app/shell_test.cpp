@@ -20,7 +20,8 @@
 #include <optional>
 
 #include "../core/fake_prompt.h"
-#include "small_design.h"
+#include "canvas/demo_view.h"
+#include "canvas/design_actions.h"
 #include "edit/floating_layer.h"
 #include "imaging/text_record.h"
 #include "io/design_files.h"
@@ -37,7 +38,9 @@
 #include "shell/recent_files.h"
 #include "shell/shell_context.h"
 #include "shell/status_panes.h"
+#include "small_design.h"
 #include "tools/knot_readout.h"
+#include "tools/selection_tool.h"
 #include "tools/tool_ids.h"
 #include "widgets/color_box.h"
 #include "widgets/histogram_pane.h"
@@ -299,6 +302,49 @@ class ShellTest : public QObject {
     QCOMPARE(frame->ActiveDocument()->activeLayer, 1);
     QCOMPARE(frame->Context()->CurrentTool(), int(kToolMoveLayer));
     QCOMPARE(frame->Layers()->ListedLayers(), (QList<int>{0, 1}));
+  }
+
+  void toolsReachTheDesignThroughTheWindow() {
+    auto app = StartApp({Design(QStringLiteral("two.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    CDemoView* view = frame->ActiveView();
+    CDemoDoc* doc = frame->ActiveDocument();
+    QVERIFY(view && doc);
+    const QPoint knot = view->KnotCellOnWindow(0, 6).center();
+    // The text tool's click writes the kept text into the knots as one undo step.
+    TextRecord record = app->TextTool();
+    record.SetText(u"I");
+    record.font.height = 7;
+    record.backgroundOn = true;
+    record.backgroundOpacity = 0;
+    record.textColor = MakeColor(0, 0, 200);
+    record.backgroundColor = MakeColor(200, 0, 0);
+    app->SetTextTool(record);
+    frame->SelectTool(kToolText);
+    QCOMPARE(frame->Context()->CurrentTool(), int(kToolText));
+    const std::vector<uint8_t> before(doc->Background()->RawRow(6),
+                                      doc->Background()->RawRow(6) + 9);
+    view->ToolPress(knot, Qt::LeftButton, {});
+    view->ToolRelease(knot, Qt::LeftButton, {});
+    QVERIFY(doc->CanUndo());
+    QVERIFY(std::vector<uint8_t>(doc->Background()->RawRow(6), doc->Background()->RawRow(6) + 9) !=
+            before);
+    QVERIFY(doc->IsModified());
+    // Escape lets an active stamp go.
+    frame->SelectTool(kToolStampPen);
+    view->ToolPress(knot, Qt::LeftButton, Qt::ControlModifier);
+    view->ToolRelease(knot, Qt::LeftButton, {});
+    QVERIFY(frame->Context()->Stamp().stampActive);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!frame->Context()->Stamp().stampActive);
+    // A selection makes the cancel command available; the command lets it go.
+    QAction* cancel = frame->Design()->CancelSelectionAction();
+    frame->UpdateCommands();
+    QVERIFY(!cancel->isEnabled());
+    view->SelectRows(2, 3);
+    QVERIFY(cancel->isEnabled());
+    cancel->trigger();
+    QVERIFY(!HasSelection(*doc));
   }
 
   void knotReadoutTexts() {
