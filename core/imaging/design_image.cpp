@@ -86,6 +86,25 @@ void DesignImage::SetPixelIndex(int x, int y, uint8_t index) {
   ++colorCard[index].knotCount;
 }
 
+void DesignImage::SetPixelRun(int y, int x0, int x1, uint8_t index) {
+  if (bpp_ != 8 || y < 0 || y >= height_) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, width_ - 1);
+  uint8_t* row = pixels_.data() + Offset(0, y);
+  const uint8_t* mask = selection_.empty() ? nullptr : selection_.data() + size_t(y) * width_;
+  // The old colours are counted for the run and taken off the card once.
+  std::array<int32_t, kPaletteSize> left{};
+  int32_t written = 0;
+  for (int x = x0; x <= x1; ++x) {
+    if (mask && mask[x] == 0) continue;
+    ++left[row[x]];
+    row[x] = index;
+    ++written;
+  }
+  for (int i = 0; i < kPaletteSize; ++i) colorCard[i].knotCount -= left[i];
+  colorCard[index].knotCount += written;
+}
+
 uint32_t DesignImage::GetPixelColor(int x, int y) const {
   if (!Contains(x, y)) return 0;
   if (bpp_ == 8) return ColorFromQuad(palette_[pixels_[Offset(x, y)]]);

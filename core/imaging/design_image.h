@@ -58,6 +58,8 @@ class DesignImage {
   // The one knot write: ignored outside the raster or outside an existing selection; keeps
   // the old and the new colour's knotCount exact.
   void SetPixelIndex(int x, int y, uint8_t index);
+  // The same write for the knots x0..x1 of row y, for tools that change whole runs (the fill).
+  void SetPixelRun(int y, int x0, int x1, uint8_t index);
   // 8-bit: the knot's palette entry as a colour value, reserved byte included; 24-bit: the
   // pixel's colour (D byte 0). Outside the raster: 0.
   uint32_t GetPixelColor(int x, int y) const;

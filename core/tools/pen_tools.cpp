@@ -1,7 +1,9 @@
 #include "tools/pen_tools.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "edit/floating_layer.h"
 
@@ -102,46 +104,69 @@ bool FillAt(CDemoDoc& doc, int x, int y, uint32_t activeColor, int tolerance, Pr
   }
   const int w = image->GetWidth(), h = image->GetHeight();
   const uint32_t seed = image->GetPixelColor(sx, sy) & 0xFFFFFFu;
-  // The region is found first and painted afterwards, so the new colour never leaks back into
-  // the comparison. One byte a knot: 0 not reached, 1 reached but not filled, 2 filled.
-  std::vector<uint8_t> reached(size_t(w) * size_t(h), 0);
-  std::vector<KnotPoint> stack{{sx, sy}};
-  reached[size_t(sy) * w + sx] = 2;
-  KnotBox box{sx, sy, sx, sy};
+  // Whether a knot joins the region: on an 8-bit layer a table over the palette answers it,
+  // so the walk compares bytes.
+  std::array<uint8_t, kPaletteSize> matches{};
+  const bool indexed = image->IsIndexed();
+  if (indexed)
+    for (int i = 0; i < kPaletteSize; ++i)
+      matches[i] = Within(image->GetPaletteColorValue(i) & 0xFFFFFFu, seed, tolerance);
+  const std::vector<uint8_t>& mask = image->SelectionMask();
+  auto joins = [&](int x, int y) {
+    if (!mask.empty() && mask[size_t(y) * w + x] == 0) return false;
+    return indexed ? matches[image->RawRow(y)[x]] != 0
+                   : Within(image->GetPixelColor(x, y) & 0xFFFFFFu, seed, tolerance);
+  };
   const uint32_t paint = activeColor & 0xFFFFFFu;
+  auto differs = [&](int x, int y) {
+    return indexed ? image->RawRow(y)[x] != index
+                   : (image->GetPixelColor(x, y) & 0xFFFFFFu) != paint;
+  };
+  // The region is found first and painted afterwards, so the new colour never leaks back into
+  // the comparison: one byte a knot, 1 once it is in the region. The walk goes a row run at a
+  // time and looks for new runs in the rows above and below it.
+  std::vector<uint8_t> region(size_t(w) * size_t(h), 0);
+  auto in = [&](int x, int y) -> uint8_t& { return region[size_t(y) * w + x]; };
+  struct Run {
+    int y, left, right;
+  };
+  std::vector<Run> runs;
+  std::vector<KnotPoint> stack{{sx, sy}};
+  KnotBox box{sx, sy, sx, sy};
   bool changes = false;
   while (!stack.empty()) {
     const KnotPoint p = stack.back();
     stack.pop_back();
-    box = {std::min(box.left, p.x), std::max(box.top, p.y), std::max(box.right, p.x),
+    if (in(p.x, p.y)) continue;
+    int left = p.x, right = p.x;
+    while (left > 0 && !in(left - 1, p.y) && joins(left - 1, p.y)) --left;
+    while (right < w - 1 && !in(right + 1, p.y) && joins(right + 1, p.y)) ++right;
+    std::memset(&in(left, p.y), 1, size_t(right - left + 1));
+    runs.push_back({p.y, left, right});
+    for (int x = left; x <= right && !changes; ++x) changes = differs(x, p.y);
+    box = {std::min(box.left, left), std::max(box.top, p.y), std::max(box.right, right),
            std::min(box.bottom, p.y)};
-    if (!changes)
-      changes = index >= 0 ? image->GetPixelIndex(p.x, p.y) != index
-                           : (image->GetPixelColor(p.x, p.y) & 0xFFFFFFu) != paint;
-    for (const KnotPoint d : {KnotPoint{1, 0}, KnotPoint{-1, 0}, KnotPoint{0, 1}, KnotPoint{0, -1}}) {
-      const int nx = p.x + d.x, ny = p.y + d.y;
-      if (!image->Contains(nx, ny)) continue;
-      uint8_t& seen = reached[size_t(ny) * w + nx];
-      if (seen) continue;
-      seen = 1;
-      if (image->SelectionIsInside(nx, ny) &&
-          Within(image->GetPixelColor(nx, ny) & 0xFFFFFFu, seed, tolerance)) {
-        seen = 2;
-        stack.push_back({nx, ny});
+    for (const int ny : {p.y - 1, p.y + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      // One seed for each stretch of joining knots next to the run.
+      bool open = false;
+      for (int x = left; x <= right; ++x) {
+        const bool next = !in(x, ny) && joins(x, ny);
+        if (next && !open) stack.push_back({x, ny});
+        open = next;
       }
     }
   }
   if (!changes) return false;
   doc.RecordUndoSnapshot();
   doc.SetModifiedFlag();
-  for (int y = box.bottom; y <= box.top; ++y)
-    for (int x = box.left; x <= box.right; ++x) {
-      if (reached[size_t(y) * w + x] != 2) continue;
-      if (index >= 0)
-        image->SetPixelIndex(x, y, uint8_t(index));
-      else
-        image->SetPixelColor(x, y, paint);
+  for (const Run& run : runs) {
+    if (indexed) {
+      image->SetPixelRun(run.y, run.left, run.right, uint8_t(index));
+      continue;
     }
+    for (int x = run.left; x <= run.right; ++x) image->SetPixelColor(x, run.y, paint);
+  }
   const LayerSlot& slot = doc.ActiveSlot();
   doc.NotifyKnots({box.left + slot.offsetX, box.top + slot.offsetY, box.right + slot.offsetX,
                    box.bottom + slot.offsetY});
