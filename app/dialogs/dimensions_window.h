@@ -4,16 +4,13 @@
 #include <functional>
 #include <optional>
 
+#include "dialogs/dialog_help.h"
 #include "imaging/dimensions_dialog.h"
 
 class QString;
 class QWidget;
 
 namespace nilgo {
-
-// The help window of the shell, opened on a topic; set by the shell at start-up.
-void SetDialogHelpHandler(std::function<void(const QString& topic)> showHelp);
-void ShowDialogHelp(const char* topic);
 
 // Modal. The confirmed state, or nothing when the user cancels. Used for the dimensions
 // command and for new designs.

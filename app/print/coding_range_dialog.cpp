@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_help.h"
 #include "print/print_texts.h"
 #include "util/prompt.h"
 
@@ -55,6 +57,9 @@ CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, QWidge
   information_->setMaximumHeight(90);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // F1 opens the dialog's own help page.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [] { ShowDialogHelp(kRangeHelpTopic); });
   connect(buttons, &QDialogButtonBox::accepted, this, &CodingRangeDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CodingRangeDialog::reject);
 

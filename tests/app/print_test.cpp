@@ -19,6 +19,7 @@
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "model/demo_doc.h"
+#include "dialogs/dialog_help.h"
 #include "print/coding_range_dialog.h"
 #include "print/print_commands.h"
 #include "print/print_preview_window.h"
@@ -146,6 +147,15 @@ class PrintTest : public QObject {
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.Range(), (CodedMapRange{1, 6, 3, 12}));
+
+    // F1 opens the dialog's help page.
+    QString topic;
+    SetDialogHelpHandler([&](const QString& t) { topic = t; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    SetDialogHelpHandler({});
+    QCOMPARE(topic, QStringLiteral("045.htm"));
   }
 
   void savedPdfHasTheEnginesPages() {
