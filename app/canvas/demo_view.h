@@ -14,6 +14,7 @@
 #include "io/autosave.h"
 #include "model/demo_doc.h"
 #include "model/knot_frame.h"
+#include "print/coded_map_layout.h"
 #include "tools/selection_tool.h"
 
 namespace nilgo {
@@ -125,6 +126,16 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   // The stamp's markers follow the pointer in the source design's window.
   void RedrawOverlays();
 
+  // --- printing --------------------------------------------------------------------------
+  // The kind of the design's last print job (0, the plain picture, before any) and, for a
+  // coded map, its rows and knots: the tool bar's print command prints that again.
+  int PrintKind() const { return printKind_; }
+  const CodedMapRange& PrintRange() const { return printRange_; }
+  void SetPrintKind(int kind, const CodedMapRange& range = {}) {
+    printKind_ = kind;
+    printRange_ = range;
+  }
+
   // --- automatic saving (timer 6) --------------------------------------------------------
   // One tick at now seconds since the view opened; true when the design was saved.
   bool AutosaveTick(double now);
@@ -200,6 +211,8 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   QPoint lastMouse_;
   bool spaceHeld_ = false;
   SelectionDrag drag_;
+  int printKind_ = 0;
+  CodedMapRange printRange_;
   int cursorRadius_ = -1;  // the radius the round cursor was last made for
   bool shownBefore_ = false;
   QSize lastContent_;

@@ -35,14 +35,31 @@ PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
 
 PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
                                          const CarpetSettings& settings, Prompt& prompt,
-                                         const std::function<bool(CodingRangeDialog&)>& askRange) {
+                                         const std::function<bool(CodingRangeDialog&)>& askRange,
+                                         CodedMapRange* chosen) {
   if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return nullptr;
   CodingRangeDialog dialog(doc, prompt, parent);
   const bool confirmed = askRange ? askRange(dialog) : dialog.exec() == QDialog::Accepted;
   if (!confirmed) return nullptr;
+  if (chosen) *chosen = dialog.Range();
   // A fresh layout runs its first rendering to the end of the range.
   return OpenPreview(parent, doc, settings, std::make_unique<CodedMapLayout>(dialog.Range()),
                      kCodedMapCommandText);
+}
+
+bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
+                   Prompt& prompt, int kind, const CodedMapRange& range) {
+  if (!doc.HasDesign()) return false;
+  std::unique_ptr<PageLayout> layout;
+  if (kind == kPrintCodedMap) {
+    if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return false;
+    layout = std::make_unique<CodedMapLayout>(range);
+  } else {
+    layout = std::make_unique<PictureLayout>();
+  }
+  // The preview's job, never shown: its print step asks for the printer and renders the pages.
+  auto* job = new PrintPreviewWindow(doc, settings, std::move(layout), parent);
+  return job->PrintThroughDialog();
 }
 
 }  // namespace nilgo

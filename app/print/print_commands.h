@@ -4,6 +4,7 @@
 // numbering and asks for its range of rows and knots.
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace nilgo {
@@ -13,6 +14,7 @@ class CodingRangeDialog;
 class PrintPreviewWindow;
 class Prompt;
 struct CarpetSettings;
+struct CodedMapRange;
 
 // Whether the design can be printed as a map: an 8-bit background and no floating layer.
 bool CanPrintMap(const CDemoDoc* doc);
@@ -24,8 +26,19 @@ PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
 // The coded map: the colour-numbering check (its message through prompt, and no job when it
 // fails), then the range dialog (no job when it is cancelled), then the preview. askRange
 // runs the dialog; by default it is shown modally.
+// The range confirmed in the dialog is written to chosen when it is given.
 PrintPreviewWindow* PrintCodedMapPreview(
     QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings, Prompt& prompt,
-    const std::function<bool(CodingRangeDialog&)>& askRange = {});
+    const std::function<bool(CodingRangeDialog&)>& askRange = {}, CodedMapRange* chosen = nullptr);
+
+// The tool bar's print command: the job of the given kind (the plain picture, or the coded map
+// over range) straight through the print dialog, without a preview. A map that cannot be
+// printed (not 8-bit, a floating layer, colours out of order) prints nothing. False when
+// nothing was printed.
+bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
+                   Prompt& prompt, int kind, const CodedMapRange& range);
+
+// Tests answer the print dialog: the printer to set up, true to print.
+void SetPrintDialogAnswer(std::function<bool(QPrinter& printer)> answer);
 
 }  // namespace nilgo

@@ -16,6 +16,7 @@
 
 #include "model/demo_doc.h"
 #include "print/page_layout.h"
+#include "print/print_commands.h"
 #include "print/print_texts.h"
 #include "print/print_window_texts.h"
 #include "qpainter_surface.h"
@@ -90,9 +91,9 @@ PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings
   resize(900, 1000);
 }
 
-void PrintPreviewWindow::RenderJob(QPrinter* printer) {
+bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
   QPainter painter;
-  if (!painter.begin(printer)) return;
+  if (!painter.begin(printer)) return false;
   // A page range chosen in the print dialog is printed as asked; the preview wants every page.
   int first = 1, last = INT_MAX;
   if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
@@ -105,7 +106,7 @@ void PrintPreviewWindow::RenderJob(QPrinter* printer) {
   const int sheetWidth = int(paper.width() * preview_->zoomFactor());
   engine_.previewPageRect = {0, 0, sheetWidth, int(paper.height() * preview_->zoomFactor())};
   RenderPages(painter, printer, first, last);
-  painter.end();
+  return painter.end();
 }
 
 void PrintPreviewWindow::RenderPages(QPainter& painter, QPagedPaintDevice* device, int first,
@@ -132,15 +133,30 @@ bool PrintPreviewWindow::SaveAsPdf(const QString& path) {
   return painter.end();
 }
 
-void PrintPreviewWindow::PrintThroughDialog() {
+bool PrintPreviewWindow::PrintThroughDialog() {
   // The job keeps its pages found so far; the print hooks run again for the printed job.
   const int pages = engine_.PageCount();
   QWidget* owner = parentWidget();
   hide();
-  QPrintDialog dialog(&printer_, owner);
-  dialog.setMinMax(1, pages);
-  if (dialog.exec() == QDialog::Accepted) RenderJob(&printer_);
+  bool printed = false;
+  if (PrintDialogAnswer()) {
+    printed = PrintDialogAnswer()(printer_) && RenderJob(&printer_);
+  } else {
+    QPrintDialog dialog(&printer_, owner);
+    dialog.setMinMax(1, pages);
+    printed = dialog.exec() == QDialog::Accepted && RenderJob(&printer_);
+  }
   close();
+  return printed;
+}
+
+std::function<bool(QPrinter&)>& PrintDialogAnswer() {
+  static std::function<bool(QPrinter&)> answer;
+  return answer;
+}
+
+void SetPrintDialogAnswer(std::function<bool(QPrinter&)> answer) {
+  PrintDialogAnswer() = std::move(answer);
 }
 
 void PrintPreviewWindow::ShowProgress(std::string_view text) {

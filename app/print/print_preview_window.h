@@ -5,6 +5,7 @@
 // shared QPainter surface, in 0.01 mm; the preview shows only the pages the layout has found.
 #include <QMainWindow>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 #include "print/print_engine.h"
@@ -16,6 +17,9 @@ namespace nilgo {
 class CDemoDoc;
 class PageLayout;
 struct CarpetSettings;
+
+// The answer tests give in place of the print dialog (see SetPrintDialogAnswer).
+std::function<bool(QPrinter&)>& PrintDialogAnswer();
 
 class PrintPreviewWindow : public QMainWindow {
   Q_OBJECT
@@ -32,12 +36,13 @@ class PrintPreviewWindow : public QMainWindow {
 
   // Runs the job once more onto an A4 PDF at path; false when it cannot be written.
   bool SaveAsPdf(const QString& path);
-  // Closes the preview and prints the job through the print dialog.
-  void PrintThroughDialog();
+  // Closes the preview and prints the job through the print dialog; false when the dialog was
+  // cancelled or the printer could not be opened.
+  bool PrintThroughDialog();
 
  private:
   // Qt's preview and print machinery asks for the job's pages on this device.
-  void RenderJob(QPrinter* printer);
+  bool RenderJob(QPrinter* printer);
   void RenderPages(QPainter& painter, QPagedPaintDevice* device, int first, int last);
   void ShowProgress(std::string_view text);
   void UpdateButtons();

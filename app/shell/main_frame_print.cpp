@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "canvas/demo_view.h"
+#include "print/coded_map_layout.h"
 #include "print/print_commands.h"
 #include "print/print_texts.h"
 #include "print/print_window_texts.h"
@@ -18,17 +19,35 @@ void CMainFrame::BuildPrintCommands() {
   AddCommand(
       kCmdPrintPreview, kPreviewCommandText,
       [this] {
-        if (CDemoDoc* doc = ActiveDocument(); doc && doc->HasDesign())
-          PrintPicturePreview(ActiveView(), *doc, app_.Settings());
+        CDemoDoc* doc = ActiveDocument();
+        if (!doc || !doc->HasDesign()) return;
+        ActiveView()->SetPrintKind(kPrintPicture);
+        PrintPicturePreview(ActiveView(), *doc, app_.Settings());
       },
       [this] { return HasDesign(); });
   AddCommand(
       kCmdPrintCodedMap, kCodedMapCommandText,
       [this] {
-        if (CDemoDoc* doc = ActiveDocument(); CanPrintMap(doc))
-          PrintCodedMapPreview(ActiveView(), *doc, app_.Settings(), app_.Messages());
+        CDemoDoc* doc = ActiveDocument();
+        if (!CanPrintMap(doc)) return;
+        CodedMapRange range;
+        if (PrintCodedMapPreview(ActiveView(), *doc, app_.Settings(), app_.Messages(), {}, &range))
+          ActiveView()->SetPrintKind(kPrintCodedMap, range);
       },
       [this] { return CanPrintMap(ActiveDocument()); });
+  // The tool bar's print: the design's last kind of print again, straight to the printer.
+  QAction* print = AddCommand(
+      kCmdPrint, QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 1),
+      [this] {
+        CDemoDoc* doc = ActiveDocument();
+        CDemoView* view = ActiveView();
+        if (!doc || !view) return;
+        PrintDirectly(view, *doc, app_.Settings(), app_.Messages(), view->PrintKind(),
+                      view->PrintRange());
+      },
+      [this] { return HasDesign(); });
+  print->setToolTip(QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 1));
+  print->setStatusTip(QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 0, 0));
 
   if (fileMenu_)
     fileMenu_->insertAction(actions_.value(kCmdPrintSetup), actions_.value(kCmdPrintPreview));

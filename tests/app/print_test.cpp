@@ -11,15 +11,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <memory>
 
 #include "../core/fake_prompt.h"
 #include "small_design.h"
+#include "canvas/demo_view.h"
 #include "dialogs/coded_map_page.h"
+#include "dialogs/dialog_help.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "model/demo_doc.h"
-#include "dialogs/dialog_help.h"
+#include "print/coded_map_layout.h"
 #include "print/coding_range_dialog.h"
 #include "print/print_commands.h"
 #include "print/print_preview_window.h"
@@ -175,6 +178,54 @@ class PrintTest : public QObject {
     QVERIFY(pages >= 5);
     QCOMPARE(PdfPages(path), pages);
     window->close();
+  }
+
+  // The tool bar's print repeats the design's last kind of job straight to the printer.
+  void toolBarPrintRepeatsTheLastKind() {
+    QTemporaryDir root;
+    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
+    RecordingPrompt prompt;
+    AppOptions options;
+    options.programFolder = root.path();
+    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
+    options.prompt = &prompt;
+    options.startAuxiliaryPrograms = false;
+    options.showWindow = false;
+    CDemoApp app(options);
+    QVERIFY(app.Start({}));
+    CMainFrame& frame = *app.MainFrame();
+    QAction* print = frame.Action(kCmdPrint);
+    QVERIFY(print);
+    QVERIFY(frame.StandardBar()->actions().contains(print));
+    QVERIFY(!frame.IsCommandEnabled(kCmdPrint));
+    frame.AddDesign(MakeDesign(60, 45));
+    QVERIFY(frame.IsCommandEnabled(kCmdPrint));
+    QString output;
+    SetPrintDialogAnswer([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(output);
+      return true;
+    });
+    // Before any job the kind is the plain picture: one page.
+    output = root.filePath(QStringLiteral("picture.pdf"));
+    print->trigger();
+    QCOMPARE(PdfPages(output), 1);
+    // After a coded map, the same map over the same rows.
+    frame.ActiveView()->SetPrintKind(kPrintCodedMap, CodedMapRange{1, 45, 1, 60});
+    app.Settings().DasteRaj = 10;
+    output = root.filePath(QStringLiteral("map.pdf"));
+    print->trigger();
+    QVERIFY(PdfPages(output) >= 5);
+    // A cancelled dialog prints nothing.
+    SetPrintDialogAnswer([](QPrinter&) { return false; });
+    output = root.filePath(QStringLiteral("none.pdf"));
+    print->trigger();
+    QVERIFY(!QFile::exists(output));
+    SetPrintDialogAnswer({});
+    QVERIFY(OpenPreviews().isEmpty());
+    frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    QVERIFY(frame.CloseAllDesigns());
   }
 
   // The settings page: the Sardrood button fills the page, stores nothing, and a group size
