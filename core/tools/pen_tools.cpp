@@ -63,10 +63,8 @@ bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prom
 bool TickColorUnder(CDemoDoc& doc, int x, int y, bool on) {
   const DesignImage* design = doc.Background();
   if (!design || !design->IsIndexed() || !design->Contains(x, y)) return false;
-  // The card shows the design's colours while the design is the active layer; ticks of a
-  // floating layer belong to the layer's own card.
-  if (doc.activeLayer != 0) return false;
-  LayerSlot& slot = doc.Slot(0);
+  // The tick goes on the card that is shown, the active layer's.
+  LayerSlot& slot = doc.ActiveSlot();
   const int index = design->GetPixelIndex(x, y);
   if (bool(slot.ticked[index]) == on) return false;
   slot.ticked[index] = on ? 1 : 0;

@@ -23,8 +23,8 @@ std::vector<KnotPoint> DabOffsets(int size);
 // The views are told about the square of knots within a pen size of (x, y).
 bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prompt& prompt);
 
-// The colour tick tool: the card colour of the design knot under (x, y) gets its tick set or
-// cleared, and the eligible colours follow. Does nothing on a true-colour design; returns true
+// The colour tick tool: the palette index of the design knot under (x, y) gets its tick set or
+// cleared on the card shown (the active layer's), and the eligible colours follow. Does nothing on a true-colour design; returns true
 // when a tick changed (the views have then been told).
 bool TickColorUnder(CDemoDoc& doc, int x, int y, bool on);
 
