@@ -12,7 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # codecs, compression, hashing
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev
-  libzip-dev libzstd-dev libssl-dev libsane-dev
+  libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts that shape Persian well

@@ -20,6 +20,7 @@
 #include "shell/command_ids.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
+#include "shell/lock_keys.h"
 #include "shell/logo_mdi.h"
 #include "shell/option_bars.h"
 #include "shell/outside_picture.h"
@@ -99,6 +100,20 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   // Creating the window reads the settings file once more, as it always has.
   app_.Settings().LoadSettings(SettingsFilePath());
 
+  // The lock keys' panes follow the keyboard a few times a second, wherever the focus is.
+  LockKeys probe;
+  if (QueryLockKeys(&probe)) {
+    auto* lockTimer = new QTimer(this);
+    lockTimer->setInterval(250);
+    connect(lockTimer, &QTimer::timeout, this, [this, shown = LockKeys{}]() mutable {
+      LockKeys now;
+      if (!QueryLockKeys(&now) || now == shown) return;
+      shown = now;
+      status_->ShowLockKeys(now.caps, now.num, now.scroll);
+    });
+    lockTimer->start();
+    status_->ShowLockKeys(probe.caps, probe.num, probe.scroll);
+  }
   paneTimer_.setSingleShot(true);
   paneTimer_.setInterval(120);
   connect(&paneTimer_, &QTimer::timeout, this, [this] {
