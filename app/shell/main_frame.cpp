@@ -97,6 +97,9 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   options_ = new OptionBars(this, context_);
   BuildDocks();
   RestorePlacement();
+  // The bars and docking windows where the user left them; the option bar is the tool's.
+  if (const QByteArray bars = ReadBarState(); !bars.isEmpty()) restoreState(bars);
+  options_->ShowBarOf(context_->CurrentTool());
   // Creating the window reads the settings file once more, as it always has.
   app_.Settings().LoadSettings(SettingsFilePath());
 

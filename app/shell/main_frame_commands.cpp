@@ -143,6 +143,7 @@ void CMainFrame::ResetSettings() {
 }
 
 void CMainFrame::SaveProfileValues() {
+  WriteBarState(saveState());
   const QScreen* screen = this->screen();
   const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   const Qt::WindowStates state = fullScreen_ ? stateBeforeFullScreen_ : windowState();

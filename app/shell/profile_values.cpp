@@ -66,6 +66,13 @@ void WriteGeneralValues(const GeneralValues& v) {
   s.sync();
 }
 
+QByteArray ReadBarState() { return ProfileStore().value(QStringLiteral("Bars/State")).toByteArray(); }
+
+void WriteBarState(const QByteArray& state) {
+  ProfileStore().setValue(QStringLiteral("Bars/State"), state);
+  ProfileStore().sync();
+}
+
 TextRecord ReadTextToolSettings() {
   QSettings& s = ProfileStore();
   s.beginGroup(QStringLiteral("TextTool"));

@@ -2,6 +2,7 @@
 // The values the program keeps in the user's profile store (company key "Qalmarz"): the main
 // window's place ("Screen"), a few options ("Options", "General") and the text tool's first
 // settings ("TextTool"). Everything else lives in the settings file.
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,6 +31,10 @@ struct ScreenValues {
 ScreenValues ScreenValuesAtExit(bool maximized, bool minimized, const QRect& frame,
                                 const QSize& screen);
 void WriteScreenValues(const ScreenValues& values);
+
+// --- the bars and docking windows, as the window system left them at the last exit ---------
+QByteArray ReadBarState();
+void WriteBarState(const QByteArray& state);
 
 // --- "Options" and "General" ----------------------------------------------------------------
 struct GeneralValues {

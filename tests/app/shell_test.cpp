@@ -589,6 +589,25 @@ class ShellTest : public QObject {
     QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
   }
 
+  void barsComeBackWhereTheyWereLeft() {
+    ProfileStore().remove(QStringLiteral("Bars"));
+    {
+      auto app = StartApp();
+      CMainFrame* frame = app->MainFrame();
+      frame->Dock(kCmdLayerManager)->hide();
+      frame->MoreBar()->hide();
+      QVERIFY(frame->close());
+    }
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    QVERIFY(frame->Dock(kCmdLayerManager)->isHidden());
+    QVERIFY(frame->MoreBar()->isHidden());
+    QVERIFY(!frame->StandardBar()->isHidden());
+    // The option bars follow the tool, not the last exit.
+    QVERIFY(frame->Options()->Bar(OptionBar::Pen)->isHidden());
+    ProfileStore().remove(QStringLiteral("Bars"));
+  }
+
   void resetCommandKeepsTheFile() {
     auto app = StartApp();
     app->Settings().DasteRaj = 99;
