@@ -63,6 +63,24 @@ int PdfPages(const QString& path) {
   return -1;
 }
 
+// The program with its data and profile in a folder of its own, not yet started.
+struct StartedApp {
+  QTemporaryDir root;
+  RecordingPrompt prompt;
+  std::unique_ptr<CDemoApp> app;
+  StartedApp() {
+    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
+    AppOptions options;
+    options.programFolder = root.path();
+    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
+    options.prompt = &prompt;
+    options.startAuxiliaryPrograms = false;
+    options.showWindow = false;
+    app = std::make_unique<CDemoApp>(options);
+  }
+};
+
 }  // namespace
 
 class PrintTest : public QObject {
@@ -92,18 +110,10 @@ class PrintTest : public QObject {
 
   // The same through the main window's command, as the user gives it.
   void frameCommandRefusesOutOfOrderNumbering() {
-    QTemporaryDir root;
-    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
-    RecordingPrompt prompt;
-    AppOptions options;
-    options.programFolder = root.path();
-    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
-    options.prompt = &prompt;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    CDemoApp app(options);
-    QVERIFY(app.Start({}));
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    CDemoApp& app = *started.app;
+    RecordingPrompt& prompt = started.prompt;
     CMainFrame& frame = *app.MainFrame();
     auto doc = MakeDesign(12, 8);
     std::vector<int> rows = doc->ColorCardList();
@@ -182,18 +192,10 @@ class PrintTest : public QObject {
 
   // The tool bar's print repeats the design's last kind of job straight to the printer.
   void toolBarPrintRepeatsTheLastKind() {
-    QTemporaryDir root;
-    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
-    RecordingPrompt prompt;
-    AppOptions options;
-    options.programFolder = root.path();
-    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
-    options.prompt = &prompt;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    CDemoApp app(options);
-    QVERIFY(app.Start({}));
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    CDemoApp& app = *started.app;
+    QTemporaryDir& root = started.root;
     CMainFrame& frame = *app.MainFrame();
     QAction* print = frame.Action(kCmdPrint);
     QVERIFY(print);
