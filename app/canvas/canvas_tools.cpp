@@ -288,8 +288,6 @@ void CDemoView::CancelSelection() {
   emit SelectionChanged();
 }
 
-void CDemoView::RedrawOverlays() { Redraw(); }
-
 // --- cursors ----------------------------------------------------------------------------------
 
 void CDemoView::RefreshCursor() {

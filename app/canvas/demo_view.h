@@ -123,8 +123,6 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   // Rows a to b (from 1 at the bottom) become the selection.
   void SelectRows(int a, int b);
   void CancelSelection();
-  // The stamp's markers follow the pointer in the source design's window.
-  void RedrawOverlays();
 
   // --- printing --------------------------------------------------------------------------
   // The kind of the design's last print job (0, the plain picture, before any) and, for a

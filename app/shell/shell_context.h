@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/selection_tool.h"
 #include "tools/stamp.h"
 #include "util/prompt.h"
 
@@ -99,7 +100,7 @@ class ShellContext : public QObject {
   int penSize_ = 1;
   int stampScalePercent_ = 100;
   int fillTolerance_ = 0;
-  int selectionMode_ = 33234;
+  int selectionMode_ = kSelectionAdd;
   StampState stamp_;
   Prompt* prompt_ = nullptr;
   SilentPrompt silent_;
