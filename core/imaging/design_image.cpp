@@ -226,6 +226,38 @@ bool DesignImage::SelectionAddRect(const KnotBox& box, uint8_t level) {
 
 // Scan-line fill with the even-odd rule for the interior, then every edge drawn knot by knot,
 // so knots lying on the outline are selected as well.
+namespace {
+
+// Cuts the segment a-b to the rectangle one knot wider than the raster on every side; false
+// when it passes outside. A segment within the rectangle is left exactly as it is.
+bool ClipEdgeNearRaster(KnotPoint& a, KnotPoint& b, int width, int height) {
+  const double lo[2] = {-1, -1}, hi[2] = {double(width), double(height)};
+  const double p0[2] = {double(a.x), double(a.y)}, d[2] = {double(b.x) - a.x, double(b.y) - a.y};
+  auto inside = [&](const KnotPoint& p) {
+    return p.x >= lo[0] && p.x <= hi[0] && p.y >= lo[1] && p.y <= hi[1];
+  };
+  if (inside(a) && inside(b)) return true;
+  double t0 = 0, t1 = 1;
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  const KnotPoint from{int(std::lround(p0[0] + t0 * d[0])), int(std::lround(p0[1] + t0 * d[1]))};
+  const KnotPoint to{int(std::lround(p0[0] + t1 * d[0])), int(std::lround(p0[1] + t1 * d[1]))};
+  a = from;
+  b = to;
+  return true;
+}
+
+}  // namespace
+
 void DesignImage::FillPolygon(const KnotPoint* pts, int n, uint8_t level) {
   if (n <= 0) return;
   auto mark = [&](int x, int y) {
@@ -257,7 +289,11 @@ void DesignImage::FillPolygon(const KnotPoint* pts, int n, uint8_t level) {
   }
   for (int i = 0; i < n; ++i) {
     KnotPoint a = pts[i];
-    const KnotPoint b = pts[(i + 1) % n];
+    KnotPoint b = pts[(i + 1) % n];
+    // Only the part of an edge near the raster can mark knots; an edge that reaches far
+    // beyond it (an outline moved or stretched off the design) is walked from where it comes
+    // near, so its length costs nothing.
+    if (!ClipEdgeNearRaster(a, b, width_, height_)) continue;
     const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/canvas_geometry.h"
 #include "tools/tool_ids.h"
@@ -13,6 +14,17 @@ namespace {
 constexpr KnotPoint kBreak{-1, 0};
 
 bool IsBreak(const KnotPoint& p) { return p.x == -1; }
+
+// Outline points stay within a range no design comes near, so that moving and stretching an
+// outline off the design again and again cannot overflow. A point moved onto column -1 would
+// read as a break marker and cut its outline in two; it goes one column further out, where no
+// knot is either.
+constexpr int64_t kFarOut = 1 << 24;
+int Bounded(int64_t v) { return int(std::clamp(v, -kFarOut, kFarOut)); }
+KnotPoint OutlinePoint(int64_t x, int64_t y) {
+  const int bx = Bounded(x);
+  return {bx == -1 ? -2 : bx, Bounded(y)};
+}
 
 // Starts a new outline: the list is emptied, or in the adding mode the new outline follows
 // the last one (closed off by a break marker first), as long as the list has room for it.
@@ -106,7 +118,7 @@ bool SelectionDragStep(CDemoDoc& doc, SelectionDrag& drag, int tool, int x, int 
   }
   if (ctrl) {
     for (KnotPoint& p : points)
-      if (!IsBreak(p)) p = {p.x + dx, p.y + dy};
+      if (!IsBreak(p)) p = OutlinePoint(int64_t(p.x) + dx, int64_t(p.y) + dy);
     drag.lastKnot = {x, y};
     return dx != 0 || dy != 0;
   }
@@ -147,7 +159,7 @@ bool SelectionDragStep(CDemoDoc& doc, SelectionDrag& drag, int tool, int x, int 
     const double ny = cy + (py - cy) * std::cos(t) + (px - cx) * std::sin(t);
     px = nx;
     py = ny;
-    points[i] = {int(std::trunc(px)), int(std::trunc(py))};
+    points[i] = OutlinePoint(int64_t(std::trunc(px)), int64_t(std::trunc(py)));
   }
   return true;
 }
@@ -175,11 +187,13 @@ bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y) {
   if (handle >= 0) {
     for (KnotPoint& p : points) {
       if (IsBreak(p)) continue;
-      if (has({0, 3, 7})) p.x += dx * (b.right - p.x + 1) / w;
-      if (has({0, 1, 4})) p.y += dy * (p.y - b.bottom + 1) / hb;
-      if (has({1, 2, 5})) p.x += dx * (p.x - b.left + 1) / w;
-      if (has({2, 3, 6})) p.y += dy * (b.top - p.y + 1) / hb;
-      if (handle == 8) p = {p.x + dx, p.y + dy};
+      int64_t px = p.x, py = p.y;
+      if (has({0, 3, 7})) px += dx * (b.right - px + 1) / w;
+      if (has({0, 1, 4})) py += dy * (py - b.bottom + 1) / hb;
+      if (has({1, 2, 5})) px += dx * (px - b.left + 1) / w;
+      if (has({2, 3, 6})) py += dy * (b.top - py + 1) / hb;
+      if (handle == 8) px += dx, py += dy;
+      p = OutlinePoint(px, py);
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "model/canvas_geometry.h"
 #include "test_images.h"
 #include "tools/knot_readout.h"
@@ -162,6 +164,49 @@ TEST(SelectionToolTest, CtrlMovesShiftTurnsAndAddingKeepsEarlierOutlines) {
   Drag(*doc, drag, kToolFreeSelect, {{30, 30}}, false, false, kSelectionAdd);
   EXPECT_FALSE(HasSelection(*doc));
   EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 1600);
+}
+
+TEST(SelectionToolTest, AnOutlineMovedOffTheDesignKeepsItsOneBreakMarker) {
+  auto doc = Striped(10, 10);
+  SelectionDrag drag;
+  Drag(*doc, drag, kToolRectSelect, {{1, 1}, {3, 3}});
+  // Two columns to the left: the left edge would land on column -1, the marker's column.
+  Drag(*doc, drag, kToolRectSelect, {{2, 2}, {0, 2}}, true);
+  int markers = 0;
+  for (const KnotPoint& p : doc->selection.outline) markers += p.x == -1;
+  EXPECT_EQ(markers, 1);
+  EXPECT_EQ(doc->selection.outline.size(), 6u);
+  EXPECT_EQ(doc->Background()->SelectionGetBox(), (KnotBox{0, 3, 1, 1}));
+}
+
+// Random drags of both tools with every modifier and handle, in both modes, far outside the
+// design too: the list never outgrows its 4000 points, the box stays on the raster and the card
+// counts exactly the selected knots.
+TEST(SelectionToolTest, RandomDragsKeepTheOutlineBoxAndCountsSound) {
+  auto doc = Striped(30, 20);
+  std::mt19937 random(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  SelectionDrag drag;
+  for (int round = 0; round < 400; ++round) {
+    const int tool = pick(0, 1) ? kToolRectSelect : kToolFreeSelect;
+    const bool ctrl = pick(0, 5) == 0, shift = pick(0, 5) == 0;
+    const int mode = pick(0, 1) ? kSelectionAdd : kSelectionReplace;
+    drag.hoverHandle = pick(0, 3) == 0 ? pick(0, 8) : -1;
+    SelectionPress(*doc, drag, tool, pick(-5, 35), pick(-5, 25), ctrl, shift, mode);
+    for (int step = pick(0, 30); step > 0; --step)
+      SelectionDragStep(*doc, drag, tool, pick(-40, 70), pick(-40, 60), ctrl, shift);
+    SelectionRelease(*doc, drag, pick(-40, 70), pick(-40, 60));
+    const DesignImage& d = *doc->Background();
+    ASSERT_LE(doc->selection.outline.size(), size_t(SelectionOutline::kMaxPoints)) << round;
+    if (HasSelection(*doc)) {
+      const KnotBox box = d.SelectionGetBox();
+      ASSERT_TRUE(box == KnotBox{} || (box.left >= 0 && box.bottom >= 0 && box.right < 30 &&
+                                       box.top < 20 && box.left <= box.right &&
+                                       box.bottom <= box.top))
+          << round;
+    }
+    ASSERT_TRUE(testing::KnotCountsExact(d)) << round;
+  }
 }
 
 }  // namespace
