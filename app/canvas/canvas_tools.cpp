@@ -298,6 +298,7 @@ void CDemoView::RefreshCursor() {
     radius = RoundCursorRadius(shell->PenSize(), doc_->zoom);
   else if (!spaceHeld_ && shell && tool == kToolStampPen)
     radius = RoundCursorRadius(shell->StampSize(), doc_->zoom);
+  if (radius > kMaxRoundCursorRadius) radius = -1;
   if (radius >= 0) {
     // The round cursor is made again only when the pen or the zoom changed its size.
     if (radius != cursorRadius_) {

@@ -9,15 +9,18 @@
 
 namespace nilgo {
 
-std::vector<KnotPoint> DabOffsets(int size) {
-  std::vector<KnotPoint> offsets;
-  if (size < 1) return offsets;
-  const int r = size - 1;
-  for (int i = -r; i <= r; ++i) {
-    const int h = int(std::floor(std::sqrt(double(r * r - i * i))));
-    for (int j = -h; j <= h; ++j) offsets.push_back({j, i});
+void ForEachDabKnot(int cx, int cy, int size, int width, int height,
+                    const std::function<void(int x, int y)>& visit) {
+  if (size < 1) return;
+  const int64_t r = int64_t(size) - 1;
+  const int64_t firstRow = std::max<int64_t>(-r, -int64_t(cy));
+  const int64_t lastRow = std::min<int64_t>(r, int64_t(height) - 1 - cy);
+  for (int64_t i = firstRow; i <= lastRow; ++i) {
+    const int64_t h = int64_t(std::floor(std::sqrt(double(r * r - i * i))));
+    const int64_t x0 = std::max<int64_t>(int64_t(cx) - h, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(cx) + h, int64_t(width) - 1);
+    for (int64_t x = x0; x <= x1; ++x) visit(int(x), int(cy + i));
   }
-  return offsets;
 }
 
 namespace {
@@ -45,18 +48,21 @@ bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prom
   int x0 = 0, y0 = 0;
   DesignImage* image = LayerAt(doc, x, y, &x0, &y0);
   if (!image || !image->IsValid()) return false;
-  const std::vector<KnotPoint> dab = DabOffsets(penSize);
+  const int w = image->GetWidth(), h = image->GetHeight();
   if (image->IsIndexed()) {
     const int c = doc.NearestCardColor(activeColor, doc.activeLayer);
     if (c < 0) {
       prompt.Message(kNoColorChosenMessage);
       return false;
     }
-    for (const KnotPoint& d : dab) image->SetPixelIndex(x0 + d.x, y0 + d.y, uint8_t(c));
+    ForEachDabKnot(x0, y0, penSize, w, h,
+                   [&](int kx, int ky) { image->SetPixelIndex(kx, ky, uint8_t(c)); });
   } else {
-    for (const KnotPoint& d : dab) image->SetPixelColor(x0 + d.x, y0 + d.y, activeColor & 0xFFFFFFu);
+    const uint32_t color = activeColor & 0xFFFFFFu;
+    ForEachDabKnot(x0, y0, penSize, w, h,
+                   [&](int kx, int ky) { image->SetPixelColor(kx, ky, color); });
   }
-  doc.NotifyStrokeKnots(Around(x, y, penSize));
+  doc.NotifyStrokeKnots(Around(x, y, std::min(penSize, w + h)));
   return true;
 }
 

@@ -3,6 +3,7 @@
 // mover, the fill and the colour picker. Each is a function over the document; the canvas
 // only turns mouse events into these calls and redraws what they report.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/demo_doc.h"
@@ -12,9 +13,12 @@ namespace nilgo {
 
 inline constexpr char kNoColorChosenMessage[] = "هيچ رنگي انتخاب نشده است";
 
-// The knots of a round dab of radius r = size - 1 around (0, 0): for each row offset i from -r
-// to r, the columns -h..h with h = floor(sqrt(r² - i²)). Sizes below 1 give no knots.
-std::vector<KnotPoint> DabOffsets(int size);
+// The knots of a round dab of radius r = size - 1 centred on (cx, cy): for each row offset i
+// from -r to r, the columns -h..h with h = floor(sqrt(r² - i²)). Only the knots on a raster of
+// width × height are visited, so a pen far larger than the design costs no more than the
+// design. Sizes below 1 visit nothing.
+void ForEachDabKnot(int cx, int cy, int size, int width, int height,
+                    const std::function<void(int x, int y)>& visit);
 
 // One dab of the pen at canvas knot (x, y) on the active layer; on the floating layer the
 // layer's offset is taken off, so the dab lands where it is seen. An 8-bit layer takes the

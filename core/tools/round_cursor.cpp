@@ -1,11 +1,14 @@
 #include "tools/round_cursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace nilgo {
 
-int RoundCursorRadius(int size, double zoom) { return int(std::trunc(size * zoom)); }
+int RoundCursorRadius(int size, double zoom) {
+  return int(std::trunc(std::min(double(size) * zoom, 1e9)));
+}
 
 RoundCursorShape MakeRoundCursor(int a) {
   RoundCursorShape shape;

@@ -19,4 +19,8 @@ RoundCursorShape MakeRoundCursor(int a);
 // The radius the cursor is made for: trunc(size × zoom).
 int RoundCursorRadius(int size, double zoom);
 
+// Window systems make no cursors beyond a few hundred pixels; a pen wider on the screen than
+// this shows the plain cross-hair instead of a circle no one could see whole.
+inline constexpr int kMaxRoundCursorRadius = 255;
+
 }  // namespace nilgo

@@ -1,5 +1,6 @@
 #include "tools/stamp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/pen_tools.h"
@@ -46,16 +47,13 @@ bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {
     return false;
   const DesignImage* source = stampSource->Background();
   if (!source || !source->IsValid() || !(stampScale > 0)) return false;
-  const std::vector<KnotPoint> dab = DabOffsets(stampSize);
-  if (dab.empty()) return false;
+  if (stampSize < 1) return false;
   const std::vector<int32_t>& eligible = doc.Slot(0).activeColors;
-  for (const KnotPoint& d : dab) {
-    const int tx = cx + d.x, ty = cy + d.y;
-    if (!target->Contains(tx, ty)) continue;
+  ForEachDabKnot(cx, cy, stampSize, target->GetWidth(), target->GetHeight(), [&](int tx, int ty) {
     const PixelCell cell = StampSourceCell(tx, ty);
     if (cell.right < 0 || cell.bottom < 0 || cell.left >= source->GetWidth() ||
         cell.top >= source->GetHeight())
-      continue;
+      return;
     if (target->IsIndexed()) {
       const int index = MajorityCardColor(*source, cell, *target, eligible, doc.metric);
       if (index >= 0) target->SetPixelIndex(tx, ty, uint8_t(index));
@@ -63,8 +61,8 @@ bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {
       target->SetPixelColor(tx, ty, source->GetPixelColor((cell.left + cell.right) / 2,
                                                           (cell.top + cell.bottom) / 2));
     }
-  }
-  const int r = stampSize - 1;
+  });
+  const int r = std::min(stampSize - 1, target->GetWidth() + target->GetHeight());
   doc.NotifyStrokeKnots({cx - r, cy + r, cx + r, cy - r});
   return true;
 }

@@ -110,6 +110,10 @@ class CanvasToolsTest : public QObject {
     view_->RefreshCursor();
     QCOMPARE(view_->viewport()->cursor().pixmap().width(), 81);
     QCOMPARE(view_->viewport()->cursor().hotSpot(), QPoint(40, 40));
+    // A pen wider than any cursor shows the cross-hair.
+    shell_->SetStampSize(100000);
+    view_->RefreshCursor();
+    QCOMPARE(view_->viewport()->cursor().shape(), Qt::CrossCursor);
   }
 
   void freeOutlineFollowsThePointer() {

@@ -49,8 +49,14 @@ TEST(PenDabTest, RoundDabsOfSizesOneTwoAndThree) {
     EXPECT_EQ(Knots(*doc->Background()), c.knots) << "size " << c.size;
     EXPECT_TRUE(KnotCountsExact(*doc->Background()));
   }
-  EXPECT_EQ(DabOffsets(3).size(), 13u);
-  EXPECT_TRUE(DabOffsets(0).empty());
+  // A pen far larger than the design paints all of it, at the cost of the design.
+  auto doc = DocWith(Blank(5, 5));
+  FakePrompt prompt;
+  ASSERT_TRUE(PenDab(*doc, 2, 2, 1000000, kRed, prompt));
+  EXPECT_EQ(Knots(*doc->Background()), Rows({"11111", "11111", "11111", "11111", "11111"}));
+  int visited = 0;
+  ForEachDabKnot(2, 2, 0, 5, 5, [&](int, int) { ++visited; });
+  EXPECT_EQ(visited, 0);
 }
 
 TEST(PenDabTest, EdgesSelectionAndTheNearestEligibleColour) {
