@@ -29,12 +29,21 @@ QCursor Drawn(QPoint hot, const std::function<void(QPainter&)>& draw) {
 }
 
 void DrawHand(QPainter& p) {
-  // Four fingers, a thumb and the palm; the hot spot (9, 9) lies in the palm.
-  QPainterPath hand;
-  for (int i = 0; i < 4; ++i) hand.addRoundedRect(3 + i * 3, 1 + (i == 0 || i == 3 ? 2 : 0), 3, 9, 1, 1);
-  hand.addRoundedRect(0, 7, 4, 6, 1, 1);
-  hand.addRoundedRect(3, 7, 12, 10, 3, 3);
-  p.drawPath(hand.simplified());
+  // Four fingers and a thumb, each outlined, then the palm over their roots; the hot spot
+  // (9, 9) lies in the palm.
+  const int tops[4] = {3, 1, 1, 3};
+  for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(4 + i * 3, tops[i], 3, 10), 1.5, 1.5);
+  p.drawRoundedRect(QRectF(0, 7, 4, 7), 1.5, 1.5);
+  p.setPen(Qt::NoPen);
+  p.drawRect(QRectF(4.5, 9, 11, 2));  // the finger roots vanish into the palm
+  p.setPen(QPen(Qt::black, 1));
+  QPainterPath palm;
+  palm.moveTo(4, 10);
+  palm.lineTo(4, 14);
+  palm.quadTo(4, 18, 9, 18);
+  palm.quadTo(16, 18, 16, 13);
+  palm.lineTo(16, 10);
+  p.drawPath(palm);
 }
 
 void DrawPlusMinus(QPainter& p, int x, int y) {
