@@ -111,12 +111,14 @@ void CDemoView::ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModif
   int x = 0, y = 0;
   const bool inside = KnotAt(pos, &x, &y);
   if (!inside) {
+    MarkText(QRect());
     RefreshCursor();
     // A drag is not ended out here; it goes on when the pointer comes back over the design.
     return;
   }
   emit KnotHovered(x, y);
   const int tool = CurrentTool();
+  MarkText(tool == kToolText && !spaceHeld_ ? TextMarkAt(x, y) : QRect());
   if (!spaceHeld_) {
     if (IsSelectionTool(tool)) {
       drag_.hoverHandle = HandleUnder(pos);
@@ -200,6 +202,28 @@ int CDemoView::HandleUnder(QPoint pos) const {
   if (!image || !image->IsValid()) return -1;
   const QPoint s = pos + ScrollPosition();
   return HitHandle(doc_->selection.selectionBox, s.x(), s.y(), doc_->zoom, image->GetHeight());
+}
+
+QRect CDemoView::TextMarkAt(int x, int y) const {
+  const ShellContext* shell = ShellContext::Get();
+  const DesignImage* image = doc_->Background();
+  if (!shell || !image || shell->TextWidth() < 1 || shell->TextHeight() < 1) return {};
+  // The lettering's top-left knot is the one under the pointer; its rows run downward.
+  const int h = image->GetHeight();
+  const CellRect first = KnotCell(x, y, doc_->zoom, h);
+  const CellRect last =
+      KnotCell(x + shell->TextWidth() - 1, y - shell->TextHeight() + 1, doc_->zoom, h);
+  return QRect(QPoint(first.left, first.top), QPoint(last.right - 1, last.bottom - 1))
+      .translated(-ScrollPosition());
+}
+
+void CDemoView::MarkText(const QRect& mark) {
+  if (mark == textMark_) return;
+  // Only the frame moves: the knots are drawn from the window's copy.
+  if (!frameStale_) antsOnly_ = true;
+  for (const QRect& r : {textMark_, mark})
+    if (!r.isNull()) viewport()->update(r.adjusted(-2, -2, 2, 2));
+  textMark_ = mark;
 }
 
 void CDemoView::EndDrag() {
@@ -293,6 +317,7 @@ void CDemoView::CancelSelection() {
 void CDemoView::RefreshCursor() {
   const ShellContext* shell = ShellContext::Get();
   const int tool = CurrentTool();
+  if (tool != kToolText || spaceHeld_) MarkText(QRect());
   int radius = -1;
   if (!spaceHeld_ && shell && tool == kToolPen)
     radius = RoundCursorRadius(shell->PenSize(), doc_->zoom);

@@ -285,6 +285,15 @@ void CDemoView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.drawImage(area.topLeft(), frameCache_, area);
   if (AntsShown()) PaintAnts(painter);
+  if (!textMark_.isNull()) {
+    // A frame that shows on light and dark knots alike.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(textMark_);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(textMark_);
+  }
 }
 
 void CDemoView::PaintMachineWeaving(QPainter& painter) const {
@@ -528,6 +537,7 @@ void CDemoView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CDemoView::leaveEvent(QEvent* event) {
+  MarkText(QRect());
   emit KnotHovered(-1, -1);
   QAbstractScrollArea::leaveEvent(event);
 }

@@ -117,6 +117,7 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
   void ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   const SelectionDrag& Drag() const { return drag_; }
+  QRect TextMark() const { return textMark_; }
   bool SpaceHeld() const { return spaceHeld_; }
   // Picks the cursor for the tool, the space bar and the handle under the pointer.
   void RefreshCursor();
@@ -194,6 +195,9 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void ZoomClick(QPoint pos, bool out);
   void RedrawKnots(const KnotBox& box);
   void AfterSelectionChange(bool exists);
+  // The text tool's frame follows the pointer; an empty rectangle removes it.
+  void MarkText(const QRect& mark);
+  QRect TextMarkAt(int x, int y) const;
   void UpdateScrollRange();
   void RefitAfterSizeOrZoom();
   void FitFrameWindow();
@@ -210,6 +214,7 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   bool spaceHeld_ = false;
   SelectionDrag drag_;
   int printKind_ = 0;
+  QRect textMark_;  // where a click of the text tool puts the lettering, in window pixels
   CodedMapRange printRange_;
   int cursorRadius_ = -1;  // the radius the round cursor was last made for
   bool shownBefore_ = false;

@@ -392,6 +392,8 @@ void CMainFrame::SelectTool(int tool) {
     const std::optional<TextRecord> edited =
         textDialog_ ? textDialog_(record) : RunTextDialog(this, record);
     if (edited) app_.SetTextTool(*edited);
+    const QSize lettering = RenderTextKnots(app_.TextTool()).size();
+    context_->SetTextKnots(lettering.width(), lettering.height());
   }
   context_->SelectTool(tool);
 }

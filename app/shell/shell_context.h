@@ -56,6 +56,10 @@ class ShellContext : public QObject {
   using TextPlacer = std::function<bool(CDemoDoc& doc, int x, int y)>;
   void SetTextPlacer(TextPlacer placer) { textPlacer_ = std::move(placer); }
   bool PlaceText(CDemoDoc& doc, int x, int y) { return textPlacer_ && textPlacer_(doc, x, y); }
+  // The knots the text tool's lettering covers, for the frame that shows where a click puts it.
+  void SetTextKnots(int width, int height) { textWidth_ = width, textHeight_ = height; }
+  int TextWidth() const { return textWidth_; }
+  int TextHeight() const { return textHeight_; }
 
   // --- status bar -------------------------------------------------------------------------
   // The knot read-out of the current tool for knot (x, y) of doc.
@@ -105,6 +109,7 @@ class ShellContext : public QObject {
   Prompt* prompt_ = nullptr;
   SilentPrompt silent_;
   TextPlacer textPlacer_;
+  int textWidth_ = 0, textHeight_ = 0;
   StatusSink sink_;
 };
 

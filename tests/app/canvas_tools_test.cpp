@@ -210,6 +210,14 @@ class CanvasToolsTest : public QObject {
       return true;
     });
     shell_->SelectTool(kToolText);
+    // Over the design the text tool frames the knots a click would letter: 3 across, 2 down.
+    shell_->SetTextKnots(3, 2);
+    MoveTo(7, 93, Qt::NoButton);
+    QCOMPARE(view_->TextMark(), view_->KnotCellOnWindow(7, 93).united(view_->KnotCellOnWindow(9, 92)));
+    shell_->SelectTool(kToolZoom);
+    view_->RefreshCursor();
+    QVERIFY(view_->TextMark().isNull());
+    shell_->SelectTool(kToolText);
     Press(7, 93);
     QCOMPARE(QPoint(placedX, placedY), QPoint(7, 93));
   }
