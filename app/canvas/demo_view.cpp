@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -533,7 +534,16 @@ void CDemoView::wheelEvent(QWheelEvent* event) {
 }
 
 void CDemoView::mouseMoveEvent(QMouseEvent* event) {
-  ToolMove(event->position().toPoint(), event->buttons(), event->modifiers());
+  QPoint pos = event->position().toPoint();
+  // While a drag lasts the pointer stays on the canvas: pushed past an edge it rests there,
+  // where the drag scrolling takes over.
+  const QRect client = viewport()->rect();
+  if ((event->buttons() & Qt::LeftButton) && drag_.InProgress() && !client.contains(pos)) {
+    pos = QPoint(std::clamp(pos.x(), client.left(), client.right()),
+                 std::clamp(pos.y(), client.top(), client.bottom()));
+    QCursor::setPos(viewport()->mapToGlobal(pos));
+  }
+  ToolMove(pos, event->buttons(), event->modifiers());
 }
 
 void CDemoView::leaveEvent(QEvent* event) {
