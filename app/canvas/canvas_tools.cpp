@@ -209,12 +209,8 @@ QRect CDemoView::TextMarkAt(int x, int y) const {
   const DesignImage* image = doc_->Background();
   if (!shell || !image || shell->TextWidth() < 1 || shell->TextHeight() < 1) return {};
   // The lettering's top-left knot is the one under the pointer; its rows run downward.
-  const int h = image->GetHeight();
-  const CellRect first = KnotCell(x, y, doc_->zoom, h);
-  const CellRect last =
-      KnotCell(x + shell->TextWidth() - 1, y - shell->TextHeight() + 1, doc_->zoom, h);
-  return QRect(QPoint(first.left, first.top), QPoint(last.right - 1, last.bottom - 1))
-      .translated(-ScrollPosition());
+  return KnotCellOnWindow(x, y).united(
+      KnotCellOnWindow(x + shell->TextWidth() - 1, y - shell->TextHeight() + 1));
 }
 
 void CDemoView::MarkText(const QRect& mark) {
@@ -245,7 +241,8 @@ void CDemoView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CDemoView::Pan(QPoint pos) {
   const DesignImage* image = doc_->Background();
-  const CellRect cell = KnotCell(drag_.dragAnchor.x, drag_.dragAnchor.y, doc_->zoom, image->GetHeight());
+  const CellRect cell =
+      KnotCell(drag_.dragAnchor.x, drag_.dragAnchor.y, doc_->zoom, image->GetHeight());
   const QPoint centre = QPoint(cell.CentreX(), cell.CentreY()) - ScrollPosition();
   const QSize content = ContentSize();
   // The knot pressed on stays under the pointer, along each direction the design can scroll.
@@ -277,13 +274,10 @@ void CDemoView::ZoomClick(QPoint pos, bool out) {
 void CDemoView::RedrawKnots(const KnotBox& box) {
   const DesignImage* image = doc_->Background();
   if (!image || !image->IsValid()) return;
-  const int h = image->GetHeight();
-  const CellRect a = KnotCell(box.left, box.top, doc_->zoom, h);
-  const CellRect b = KnotCell(box.right, box.bottom, doc_->zoom, h);
   frameStale_ = true;
-  viewport()->update(QRect(QPoint(a.left, a.top), QPoint(b.right, b.bottom))
-                         .translated(-ScrollPosition())
-                         .adjusted(-1, -1, 1, 1));
+  viewport()->update(KnotCellOnWindow(box.left, box.top)
+                         .united(KnotCellOnWindow(box.right, box.bottom))
+                         .adjusted(-1, -1, 2, 2));
 }
 
 void CDemoView::AfterSelectionChange(bool exists) {
@@ -368,28 +362,28 @@ void CDemoView::PaintStampMarkers(QPainter& painter) const {
   const int h = image->GetHeight();
   const QPoint scroll = ScrollPosition();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  // The source anchor: a red ring with a cross, 32 pixels across.
-  const CellRect a = KnotCell(stamp.stampSourceAnchor.x, stamp.stampSourceAnchor.y, doc_->zoom, h);
-  const QPoint ac = QPoint(a.CentreX(), a.CentreY()) - scroll;
   painter.setBrush(Qt::NoBrush);
-  for (const auto& [color, width] : {std::pair{QColor(Qt::white), 4}, std::pair{QColor(Qt::red), 2}}) {
-    painter.setPen(QPen(color, width));
-    painter.drawEllipse(ac, 12, 12);
-    painter.drawLine(ac - QPoint(16, 0), ac + QPoint(16, 0));
-    painter.drawLine(ac - QPoint(0, 16), ac + QPoint(0, 16));
-  }
-  // Where the next dab under the pointer copies from: a blue square.
+  // A mark 32 pixels across: a ring (the source anchor) or a square, with a cross, drawn over
+  // a white halo so it shows on any knot.
+  const auto mark = [&](QPoint c, const QColor& color, bool ring) {
+    for (const auto& [pen, width] : {std::pair{QColor(Qt::white), 4}, std::pair{color, 2}}) {
+      painter.setPen(QPen(pen, width));
+      if (ring)
+        painter.drawEllipse(c, 12, 12);
+      else
+        painter.drawRect(QRect(c - QPoint(11, 11), QSize(22, 22)));
+      painter.drawLine(c - QPoint(16, 0), c + QPoint(16, 0));
+      painter.drawLine(c - QPoint(0, 16), c + QPoint(0, 16));
+    }
+  };
+  const CellRect a = KnotCell(stamp.stampSourceAnchor.x, stamp.stampSourceAnchor.y, doc_->zoom, h);
+  mark(QPoint(a.CentreX(), a.CentreY()) - scroll, Qt::red, true);
+  // Where the next dab under the pointer copies from.
   if (stamp.stampActive && stamp.stampHover && stamp.stampHover == stamp.stampTarget) {
     const PixelCell cell = stamp.StampSourceCell(stamp.stampHoverKnot.x, stamp.stampHoverKnot.y);
     const CellRect c0 = KnotCell(cell.left, cell.bottom, doc_->zoom, h);
     const CellRect c1 = KnotCell(cell.right, cell.top, doc_->zoom, h);
-    const QPoint tc = QPoint((c0.left + c1.right) / 2, (c0.top + c1.bottom) / 2) - scroll;
-    for (const auto& [color, width] : {std::pair{QColor(Qt::white), 4}, std::pair{QColor(Qt::blue), 2}}) {
-      painter.setPen(QPen(color, width));
-      painter.drawRect(QRect(tc - QPoint(11, 11), QSize(22, 22)));
-      painter.drawLine(tc - QPoint(16, 0), tc + QPoint(16, 0));
-      painter.drawLine(tc - QPoint(0, 16), tc + QPoint(0, 16));
-    }
+    mark(QPoint((c0.left + c1.right) / 2, (c0.top + c1.bottom) / 2) - scroll, Qt::blue, false);
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
 }

@@ -13,6 +13,7 @@
 #include "imaging/raster_commands.h"
 #include "model/canvas_geometry.h"
 #include "shell/message_prompt.h"
+#include "widgets/action_hint.h"
 
 namespace nilgo {
 
@@ -66,9 +67,7 @@ DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> active
   rowRange_ = make(kRowRangeText, &DesignActions::RowRange);
   cancelSelection_ = make(kCancelSelectionText, &DesignActions::CancelSelection,
                           {QKeySequence(Qt::CTRL | Qt::Key_D)});
-  const QString hint = U(kCancelSelectionHint);
-  cancelSelection_->setStatusTip(hint.section(QLatin1Char('\n'), 0, 0));
-  cancelSelection_->setToolTip(hint.section(QLatin1Char('\n'), 1));
+  SetActionHint(cancelSelection_, U(kCancelSelectionHint));
   UpdateAvailability();
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "imaging/density_units.h"
 #include "tools/selection_tool.h"
 
 namespace nilgo {
@@ -19,8 +20,9 @@ std::function<std::optional<RowRange>(int)> g_answer;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
+// Read as the dimensions boxes read typed numbers, then truncated.
 int Truncated(const QLineEdit* field) {
-  const double value = field->text().trimmed().toDouble();
+  const double value = ReadNumber(field->text().toStdString());
   return std::isfinite(value) && std::abs(value) < 2e9 ? int(std::trunc(value)) : 0;
 }
 

@@ -30,6 +30,7 @@
 #include "shell/shell_context.h"
 #include "shell/status_panes.h"
 #include "tools/tool_ids.h"
+#include "widgets/action_hint.h"
 #include "widgets/color_box.h"
 #include "widgets/command_icons.h"
 #include "widgets/histogram_pane.h"
@@ -357,9 +358,7 @@ void CMainFrame::BuildCommands() {
     QAction* action = AddCommand(
         id, tool.appLabel, [this, id] { SelectTool(id); }, always,
         [this, id] { return context_->CurrentTool() == id; });
-    const QString hint = QString::fromUtf8(tool.hint);
-    action->setStatusTip(hint.left(hint.indexOf(QLatin1Char('\n'))).trimmed());
-    action->setToolTip(hint.mid(hint.indexOf(QLatin1Char('\n')) + 1).trimmed());
+    SetActionHint(action, QString::fromUtf8(tool.hint));
     action->setShortcut(QKeySequence(QChar::fromLatin1(tool.key)));
     toolGroup_->addAction(action);
   }

@@ -12,6 +12,7 @@
 #include "shell/command_ids.h"
 #include "shell/demo_app.h"
 #include "shell/main_frame.h"
+#include "widgets/action_hint.h"
 
 namespace nilgo {
 
@@ -46,8 +47,7 @@ void CMainFrame::BuildPrintCommands() {
                       view->PrintRange());
       },
       [this] { return HasDesign(); });
-  print->setToolTip(QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 1));
-  print->setStatusTip(QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 0, 0));
+  SetActionHint(print, QString::fromUtf8(kPrintToolTip));
 
   if (fileMenu_)
     fileMenu_->insertAction(actions_.value(kCmdPrintSetup), actions_.value(kCmdPrintPreview));

@@ -1,12 +1,14 @@
 // The drawing tools on the canvas: presses, drags and releases as the mouse sends them, with
 // the program's shell state (current tool, active colour, option bars) behind them.
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <memory>
 
 #include "canvas/demo_view.h"
+#include "dialogs/select_rows_dialog.h"
 #include "shell/shell_context.h"
 #include "small_design.h"
 #include "model/canvas_geometry.h"
@@ -187,6 +189,20 @@ class CanvasToolsTest : public QObject {
     view_->CancelSelection();
     QVERIFY(!view_->OutlineAnimating());
     QCOMPARE(doc_->selection.selectionBox, KnotBox{});
+  }
+
+  void rowRangeDialogReadsTypedNumbers() {
+    CDlgSelectRows dialog(100);
+    QCOMPARE(dialog.FromField()->text(), QStringLiteral("1"));
+    QCOMPARE(dialog.ToField()->text(), QStringLiteral("100"));
+    const struct {
+      const char* typed;
+      int read;
+    } cases[] = {{"3.9", 3}, {" 7", 7}, {"12abc", 12}, {"", 0}, {"-2.5", -2}};
+    for (const auto& c : cases) {
+      dialog.FromField()->setText(QString::fromUtf8(c.typed));
+      QCOMPARE(dialog.From(), c.read);
+    }
   }
 
   void clicksOfPickerFillZoomAndText() {
