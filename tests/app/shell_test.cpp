@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "../core/fake_prompt.h"
 #include "canvas/demo_view.h"
@@ -599,8 +601,18 @@ class ShellTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QObject::disconnect(frame->MdiArea(), &CLogoMdi::OpenRequested, nullptr, nullptr);
     QSignalSpy open(frame->MdiArea(), &CLogoMdi::OpenRequested);
-    QTest::mouseDClick(frame->MdiArea()->viewport(), Qt::LeftButton, {},
-                       frame->MdiArea()->viewport()->rect().center());
+    // A double-click reaches a widget as press, release, double-click, release.
+    QWidget* background = frame->MdiArea()->viewport();
+    const QPointF at = background->rect().center();
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
+          std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+      QMouseEvent event(type, at, background->mapToGlobal(at), Qt::LeftButton, buttons,
+                        Qt::NoModifier);
+      QApplication::sendEvent(background, &event);
+    }
     QCOMPARE(open.count(), 1);
   }
 
