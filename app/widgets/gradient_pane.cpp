@@ -21,18 +21,6 @@ QColor ToQColor(uint32_t c) { return QColor(ColorR(c), ColorG(c), ColorB(c)); }
 
 constexpr int kEndBar = 6;  // height of the start and end bars
 
-uint32_t ActiveColor() {
-  ShellContext* shell = ShellContext::Get();
-  return shell ? shell->ActiveColor() : MakeColor(255, 255, 255);
-}
-bool PickerActive() {
-  ShellContext* shell = ShellContext::Get();
-  return shell && shell->CurrentTool() == kToolColorPicker;
-}
-void SetActiveColor(uint32_t color) {
-  if (ShellContext* shell = ShellContext::Get()) shell->SetActiveColor(color);
-}
-
 }  // namespace
 
 GradientStrip::GradientStrip(CGradient* gradient, QWidget* parent)
@@ -107,8 +95,9 @@ void GradientStrip::mousePressEvent(QMouseEvent* event) {
   emit LeftClicked(PositionAt(pos.y()), event->modifiers() & Qt::AltModifier);
 }
 
-SpectrumPane::SpectrumPane(QWidget* parent)
+SpectrumPane::SpectrumPane(ShellContext* shell, QWidget* parent)
     : QWidget(parent),
+      shell_(shell),
       strip_(new GradientStrip(&gradient_, this)),
       box_(new QPushButton(this)),
       remove_(new QPushButton(Text(kRemovePegText), this)),
@@ -177,6 +166,22 @@ void SpectrumPane::OnColorBoxClick() {
   ShowSelection();
   box_->setStyleSheet(
       QStringLiteral("background-color: %1;").arg(ToQColor(click.activeColor).name()));
+}
+
+}  // namespace nilgo
+
+namespace nilgo {
+
+uint32_t SpectrumPane::ActiveColor() const {
+  return shell_ ? shell_->ActiveColor() : MakeColor(255, 255, 255);
+}
+
+bool SpectrumPane::PickerActive() const {
+  return shell_ && shell_->CurrentTool() == kToolColorPicker;
+}
+
+void SpectrumPane::SetActiveColor(uint32_t color) {
+  if (shell_) shell_->SetActiveColor(color);
 }
 
 }  // namespace nilgo

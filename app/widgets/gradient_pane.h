@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace nilgo {
 
+class ShellContext;
+
 // The strip: steps drawn as bands from top (position 0) to bottom (position 1), pegs as
 // triangles on its right edge, the ends as bars at the top and bottom.
 class GradientStrip : public QWidget {
@@ -44,7 +46,9 @@ class GradientStrip : public QWidget {
 class SpectrumPane : public QWidget {
   Q_OBJECT
  public:
-  explicit SpectrumPane(QWidget* parent = nullptr);
+  // The active colour and the current tool come from shell; without one the active colour
+  // reads white and takes nothing.
+  explicit SpectrumPane(ShellContext* shell, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {220, 420}; }
 
   CGradient& Gradient() { return gradient_; }
@@ -59,7 +63,11 @@ class SpectrumPane : public QWidget {
 
  private:
   void ShowSelection();
+  uint32_t ActiveColor() const;
+  bool PickerActive() const;
+  void SetActiveColor(uint32_t color);
 
+  ShellContext* shell_;
   CGradient gradient_;
   GradientStrip* strip_;
   QPushButton* box_;

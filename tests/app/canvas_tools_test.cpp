@@ -43,7 +43,7 @@ class CanvasToolsTest : public QObject {
     shell_ = std::make_unique<ShellContext>();
     doc_ = testing::MakeSmallDesign(100, 100);
     doc_->zoom = 4;
-    view_ = std::make_unique<CDemoView>(doc_.get());
+    view_ = std::make_unique<CDemoView>(doc_.get(), shell_.get());
     view_->resize(200, 200);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "scripted_dialogs.h"
 #include "canvas/demo_view.h"
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
@@ -63,10 +64,12 @@ class RecordingPrompt : public Prompt {
 
 class ColorCardTest : public QObject {
   Q_OBJECT
+
+  nilgo::testing::ScriptedDialogs dialogs_;  // answers every dialog the windows ask
  private slots:
   void listsEveryColourWithItsTexts() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     CICListCtrl* list = card.List();
     QCOMPARE(list->rowCount(), 4);
     QCOMPARE(list->columnCount(), 7);
@@ -82,7 +85,7 @@ class ColorCardTest : public QObject {
   void swatchClickFollowsTheTool() {
     auto doc = Design();
     ShellContext shell;
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), &shell, dialogs_);
     card.resize(400, 300);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -109,7 +112,7 @@ class ColorCardTest : public QObject {
 
   void draggedRowMovesInTheCardList() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.resize(400, 300);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -140,7 +143,7 @@ class ColorCardTest : public QObject {
     for (const auto& c : cases) QCOMPARE(CICListCtrl::EdgeScrollStep(c[0], c[1]), c[2]);
 
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.resize(400, 100);  // shorter than its rows, so the list can scroll
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -174,7 +177,7 @@ class ColorCardTest : public QObject {
 
   void checkBoxesAreTicks() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     CICListCtrl* list = card.List();
     card.ClickHeader(kCardColumnCountIndex);
     QCOMPARE(card.SortState().key, CardSortKey::Usage);
@@ -195,7 +198,7 @@ class ColorCardTest : public QObject {
     auto doc = Design();
     doc->SetKnot(0, 0, 3);  // colour 3 now has 4 knots, colour 0 two
     doc->RefreshColorCardList();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.ClickHeader(kCardColumnCountIndex);
     QCOMPARE(doc->ColorCardList().front(), 0);
     QCOMPARE(doc->ColorCardList().back(), 3);
@@ -219,7 +222,7 @@ class ColorCardTest : public QObject {
   void spectrumClicksFollowTheCoreRules() {
     ShellContext shell;
     shell.SetActiveColor(MakeColor(0, 0, 255));
-    SpectrumPane pane;
+    SpectrumPane pane(&shell);
     const int pegs = pane.Gradient().PegCount();
     pane.OnLeftClick(0.3, false);
     QCOMPARE(pane.Gradient().PegCount(), pegs + 1);
