@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 namespace nilgo {
 
@@ -32,9 +32,10 @@ struct TextFont {
 
 // Shortens text to kMaxTextUnits code units, never leaving half of a surrogate pair.
 inline std::u16string_view ClampText(std::u16string_view text) {
-  size_t n = std::min(text.size(), kMaxTextUnits);
-  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  return text.substr(0, n);
+  if (text.size() <= kMaxTextUnits) return text;
+  std::u16string_view cut = text.substr(0, kMaxTextUnits);
+  if (cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.remove_suffix(1);
+  return cut;
 }
 
 class TextRecord {
