@@ -1,5 +1,5 @@
 # Fails when a file of core/ includes a folder of a higher level than its own (core/README.md
-# lists the levels). Run as: cmake -DCORE=<core folder> -P core_levels.cmake
+# lists the levels) or anything of the program, the command-line tool or the Qt print side. Run as: cmake -DCORE=<core folder> -P core_levels.cmake
 set(levels util=1 settings=1 imaging=2 model=3 io=4 edit=4 colorcard=4 tools=4 print=4
     weaving=4 device=4 codedmap=4)
 foreach(pair ${levels})
@@ -21,6 +21,10 @@ foreach(f ${files})
     # With or without the layer in front: "imaging/x.h" and "core/imaging/x.h" alike.
     string(REGEX MATCH "\"(core/)?([^/\"]+)/" _ "${line}")
     set(used "${CMAKE_MATCH_2}")
+    if(line MATCHES "\"(app|cli|qtprint)/")
+      string(APPEND faults "\n  ${f} includes the program's side: ${line}")
+      continue()
+    endif()
     if(used STREQUAL "" OR NOT DEFINED level_${used})
       continue()
     endif()
