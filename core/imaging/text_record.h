@@ -31,12 +31,7 @@ struct TextFont {
 };
 
 // Shortens text to kMaxTextUnits code units, never leaving half of a surrogate pair.
-inline std::u16string_view ClampText(std::u16string_view text) {
-  if (text.size() <= kMaxTextUnits) return text;
-  std::u16string_view cut = text.substr(0, kMaxTextUnits);
-  if (cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.remove_suffix(1);
-  return cut;
-}
+std::u16string_view ClampText(std::u16string_view text);
 
 class TextRecord {
  public:

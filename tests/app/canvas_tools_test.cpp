@@ -241,7 +241,7 @@ class CanvasToolsTest : public QObject {
   void stampCopiesFromAnotherDesignUntilChosenAnew() {
     auto sourceDoc = testing::MakeSmallDesign(10, 10);
     sourceDoc->zoom = 4;
-    CDemoView source(sourceDoc.get());
+    CDemoView source(sourceDoc.get(), shell_.get());
     source.resize(100, 100);
     shell_->SelectTool(kToolStampPen);
     shell_->SetStampSize(1);
