@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "colorcard/map_onto_card.h"
 #include "imaging/codecs/codec_registry.h"
 #include "imaging/codecs/image_types.h"
 #include "imaging/color_mapping.h"
@@ -305,11 +306,7 @@ int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return Fail(err, o.output + ": cannot save a design in this file type");
   auto card = OpenDesign(o.card, err);
   if (!card) return 1;
-  if (!card->Background()->IsIndexed())
-    return Fail(err, o.card + ": a true-colour picture has no colour card");
   card->metric = o.metric == "lightness" ? ColorMetric::Lightness : ColorMetric::Components;
-  CardColorMapper mapper(*card->Background(), card->Slot(0).activeColors, card->metric);
-  if (!mapper.HasEligible()) return Fail(err, o.card + ": the colour card has no colour");
 
   std::vector<DesignImage> frames;
   std::string error;
@@ -321,29 +318,8 @@ int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   frames.clear();
   if (o.knots && !picture.Resample(o.knots->first, o.knots->second))
     return Fail(err, "resample failed: " + picture.GetLastError());
-
-  // The design takes the card's palette, names, yarn kinds and density; each knot is the
-  // nearest eligible card colour to its pixel, exactly as a merge writes it.
-  const DesignImage& cardImage = *card->Background();
-  auto design = std::make_unique<DesignImage>();
-  if (!design->Create(picture.GetWidth(), picture.GetHeight(), 8))
-    return Fail(err, design->GetLastError());
-  design->SetNumColors(cardImage.GetNumColors());
-  for (int i = 0; i < cardImage.GetNumColors(); ++i)
-    design->SetPaletteColor(i, cardImage.GetPaletteColor(i));
-  design->colorNames = cardImage.colorNames;
-  design->colorMaterials = cardImage.colorMaterials;
-  design->SetXDPM(cardImage.GetXDPM());
-  design->SetYDPM(cardImage.GetYDPM());
-  if (picture.GetBpp() == 24) {
-    for (int y = 0; y < picture.GetHeight(); ++y)
-      mapper.MapBgrRow(picture.RawRow(y), picture.GetWidth(), design->RawRow(y));
-  } else {
-    std::vector<uint8_t> indices;
-    mapper.MapPicture(picture, indices);
-    for (int y = 0; y < picture.GetHeight(); ++y)
-      std::copy_n(indices.data() + size_t(y) * picture.GetWidth(), picture.GetWidth(), design->RawRow(y));
-  }
+  std::unique_ptr<DesignImage> design = MapPictureOntoCard(picture, *card, error);
+  if (!design) return Fail(err, o.card + ": " + error);
   picture.Destroy();
 
   CDemoDoc doc;

@@ -32,7 +32,7 @@ const QCursor& CachedCursor(ToolCursor which) {
 }  // namespace
 
 int CDemoView::CurrentTool() const {
-  const ShellContext* shell = ShellContext::Get();
+  const ShellContext* shell = shell_;
   return shell ? shell->CurrentTool() : kInitialTool;
 }
 
@@ -42,7 +42,7 @@ void CDemoView::ToolPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifi
   lastMouse_ = pos;
   int x = 0, y = 0;
   if (!KnotAt(pos, &x, &y)) return;
-  ShellContext* shell = ShellContext::Get();
+  ShellContext* shell = shell_;
   const int tool = CurrentTool();
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
@@ -67,10 +67,7 @@ void CDemoView::ToolPress(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifi
       Redraw();
       break;
     case kToolPen:
-      if (!shell) break;
-      doc_->RecordUndoSnapshot();
-      doc_->SetModifiedFlag();
-      PenDab(*doc_, x, y, shell->PenSize(), shell->ActiveColor(), shell->Messages());
+      if (shell) PenPress(*doc_, x, y, shell->PenSize(), shell->ActiveColor(), shell->Messages());
       break;
     case kToolStampPen:
       if (!shell) break;
@@ -144,7 +141,7 @@ void CDemoView::ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModif
     Pan(pos);
     return;
   }
-  ShellContext* shell = ShellContext::Get();
+  ShellContext* shell = shell_;
   switch (tool) {
     case kToolFreeSelect:
     case kToolRectSelect:
@@ -176,7 +173,7 @@ void CDemoView::ToolMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModif
 void CDemoView::ToolRelease(QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers) {
   if (button != Qt::LeftButton) return;
   const int tool = CurrentTool();
-  ShellContext* shell = ShellContext::Get();
+  ShellContext* shell = shell_;
   if (!spaceHeld_ && drag_.InProgress()) {
     if (IsSelectionTool(tool)) {
       // Released beyond the design, the drag ends where it last was over it.
@@ -205,7 +202,7 @@ int CDemoView::HandleUnder(QPoint pos) const {
 }
 
 QRect CDemoView::TextMarkAt(int x, int y) const {
-  const ShellContext* shell = ShellContext::Get();
+  const ShellContext* shell = shell_;
   const DesignImage* image = doc_->Background();
   if (!shell || !image || shell->TextWidth() < 1 || shell->TextHeight() < 1) return {};
   // The lettering's top-left knot is the one under the pointer; its rows run downward.
@@ -258,7 +255,7 @@ void CDemoView::Untick(int x, int y) {
 }
 
 void CDemoView::StampHover(int x, int y) {
-  ShellContext* shell = ShellContext::Get();
+  ShellContext* shell = shell_;
   if (!shell) return;
   StampState& stamp = shell->Stamp();
   if (!stamp.Hover(doc_, x, y)) return;
@@ -308,7 +305,7 @@ void CDemoView::CancelSelection() {
 // --- cursors ----------------------------------------------------------------------------------
 
 void CDemoView::RefreshCursor() {
-  const ShellContext* shell = ShellContext::Get();
+  const ShellContext* shell = shell_;
   const int tool = CurrentTool();
   if (tool != kToolText || spaceHeld_) MarkText(QRect());
   int radius = -1;
@@ -345,7 +342,7 @@ void CDemoView::RefreshCursor() {
 // --- the stamp's markers and grid ---------------------------------------------------------------
 
 bool CDemoView::StampShownHere() const {
-  ShellContext* shell = ShellContext::Get();
+  ShellContext* shell = shell_;
   return shell && shell->CurrentTool() == kToolStampPen && shell->Stamp().stampSource == doc_;
 }
 
@@ -355,7 +352,7 @@ void CDemoView::PaintStampMarkers(QPainter& painter) const {
     return;
   }
   if (!StampShownHere()) return;
-  const StampState& stamp = ShellContext::Get()->Stamp();
+  const StampState& stamp = shell_->Stamp();
   const DesignImage* image = doc_->Background();
   if (!image || !image->IsValid()) return;
   const int h = image->GetHeight();
@@ -388,7 +385,7 @@ void CDemoView::PaintStampMarkers(QPainter& painter) const {
 }
 
 void CDemoView::PaintStampGrid(QPainter& painter, const QRect& windowRect) const {
-  const StampState& stamp = ShellContext::Get()->Stamp();
+  const StampState& stamp = shell_->Stamp();
   const DesignImage* image = doc_->Background();
   const DesignImage* target = stamp.stampTarget ? stamp.stampTarget->Background() : nullptr;
   if (!image || !image->IsValid() || !target || !target->IsValid()) return;

@@ -49,7 +49,8 @@ bool HasOutline(const CDemoDoc& doc) {
 
 }  // namespace
 
-CDemoView::CDemoView(CDemoDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(doc) {
+CDemoView::CDemoView(CDemoDoc* doc, ShellContext* shell, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), shell_(shell) {
   // The canvas keeps the carpet's own orientation whatever the interface direction is.
   setLayoutDirection(Qt::LeftToRight);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -78,7 +79,7 @@ CDemoView::CDemoView(CDemoDoc* doc, QWidget* parent) : QAbstractScrollArea(paren
 CDemoView::~CDemoView() {
   doc_->RemoveObserver(this);
   // The design is closing: a stamp that copies from it or paints on it forgets it.
-  if (ShellContext* shell = ShellContext::Get()) shell->Stamp().Forget(doc_);
+  if (shell_) shell_->Stamp().Forget(doc_);
   // A design closed normally needs no recovery copy.
   DeleteAutosave(*doc_, AutoRecoverFolder());
 }
@@ -317,7 +318,7 @@ void CDemoView::PaintKnotGrid(QPainter& painter, const QRect& windowRect) const 
     return;
   }
   // The stamp pen shows, over its source, the target's knots as the stamp maps them.
-  if (StampShownHere() && ShellContext::Get()->Stamp().stampTarget) {
+  if (StampShownHere() && shell_->Stamp().stampTarget) {
     PaintStampGrid(painter, windowRect);
     return;
   }

@@ -19,6 +19,8 @@
 
 namespace nilgo {
 
+class ShellContext;
+
 class CDemoView;
 struct CarpetSettings;
 
@@ -39,7 +41,9 @@ inline constexpr int kOverlayLayerCount = 4;
 class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   Q_OBJECT
  public:
-  explicit CDemoView(CDemoDoc* doc, QWidget* parent = nullptr);
+  // The tools, the active colour and the status line come from shell, which must outlive the
+  // view; a view given none (a canvas on its own) shows the design and takes no tool.
+  explicit CDemoView(CDemoDoc* doc, ShellContext* shell = nullptr, QWidget* parent = nullptr);
   ~CDemoView() override;
 
   CDemoDoc* Document() const { return doc_; }
@@ -208,6 +212,7 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void OnAutosaveTimer();
 
   CDemoDoc* doc_;
+  ShellContext* shell_;
   const CarpetSettings* settings_ = nullptr;
   bool gridOverlay_ = false;
   bool selectionToolChosen_ = false;

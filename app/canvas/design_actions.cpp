@@ -10,7 +10,7 @@
 #include "edit/clipboard_commands.h"
 #include "edit/edit_commands.h"
 #include "edit/floating_layer.h"
-#include "imaging/raster_commands.h"
+#include "edit/raster_commands.h"
 #include "model/canvas_geometry.h"
 #include "shell/message_prompt.h"
 #include "widgets/action_hint.h"
@@ -27,8 +27,12 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> activeView,
-                             CarpetSettings* settings)
-    : QObject(window), window_(window), activeView_(std::move(activeView)), settings_(settings) {
+                             CarpetSettings* settings, DialogRunner& dialogs)
+    : QObject(window),
+      window_(window),
+      dialogs_(dialogs),
+      activeView_(std::move(activeView)),
+      settings_(settings) {
   auto make = [this](const char* text, auto slot, QList<QKeySequence> keys = {}) {
     auto* action = new QAction(U(text), this);
     action->setShortcuts(keys);
@@ -85,7 +89,7 @@ void DesignActions::RowRange() {
   CDemoView* view = View();
   const DesignImage* image = view ? view->Document()->Background() : nullptr;
   if (!image || !image->IsValid()) return;
-  if (const std::optional<nilgo::RowRange> rows = AskRowRange(window_, image->GetHeight()))
+  if (const std::optional<nilgo::RowRange> rows = dialogs_.RowRangeDialog(window_, image->GetHeight()))
     view->SelectRows(rows->from, rows->to);
   emit DesignChanged();
 }
@@ -95,10 +99,6 @@ void DesignActions::CancelSelection() {
     view->CancelSelection();
     emit DesignChanged();
   }
-}
-
-void DesignActions::SetHelpHandler(std::function<void(const QString&)> showHelp) {
-  SetDialogHelpHandler(std::move(showHelp));
 }
 
 CDemoView* DesignActions::View() const { return activeView_ ? activeView_() : nullptr; }
@@ -139,7 +139,7 @@ void DesignActions::Redo() {
 void DesignActions::Copy() {
   CDemoView* view = View();
   if (!view || !CanCopyDesign(*view->Document())) return;
-  MessagePrompt prompt(window_);
+  MessagePrompt prompt(dialogs_, window_);
   CopyDesign(*view->Document(), prompt);
   UpdateAvailability();
 }
@@ -162,9 +162,9 @@ void DesignActions::Dimensions() {
   CDemoDoc& doc = *view->Document();
   const std::optional<DimensionsDialogState> opening = OpenDimensions(doc);
   if (!opening) return;
-  const std::optional<DimensionsDialogState> confirmed = RunDimensionsDialog(window_, *opening);
+  const std::optional<DimensionsDialogState> confirmed = RunDimensionsDialog(dialogs_, window_, *opening);
   if (!confirmed) return;
-  if (ApplyDimensions(doc, *confirmed, [&doc] { doc.RecordUndoSnapshot(); })) emit DesignChanged();
+  if (ApplyDimensions(doc, *confirmed)) emit DesignChanged();
   UpdateAvailability();
 }
 
@@ -174,10 +174,8 @@ void DesignActions::AddBorder() {
   const std::optional<BorderWidths> widths = RunBorderDialog(window_);
   if (!widths) return;
   CDemoDoc& doc = *view->Document();
-  MessagePrompt prompt(window_);
-  if (AddBorderCommand(
-          doc, widths->left, widths->right, widths->top, widths->bottom,
-          [&doc] { doc.RecordUndoSnapshot(); }, prompt))
+  MessagePrompt prompt(dialogs_, window_);
+  if (AddBorderCommand(doc, widths->left, widths->right, widths->top, widths->bottom, prompt))
     emit DesignChanged();
   UpdateAvailability();
 }
@@ -186,21 +184,20 @@ void DesignActions::RunRasterCommand(int which) {
   CDemoView* view = View();
   if (!view || !view->Document()->HasDesign()) return;
   CDemoDoc& doc = *view->Document();
-  MessagePrompt prompt(window_);
-  const RecordUndoFn record = [&doc] { doc.RecordUndoSnapshot(); };
+  MessagePrompt prompt(dialogs_, window_);
   bool done = false;
   switch (which) {
     case kMirror:
-      done = MirrorCommand(doc, record, prompt);
+      done = MirrorCommand(doc, prompt);
       break;
     case kFlip:
-      done = FlipCommand(doc, record, prompt);
+      done = FlipCommand(doc, prompt);
       break;
     case kRotateLeft:
-      done = RotateLeftCommand(doc, record, prompt);
+      done = RotateLeftCommand(doc, prompt);
       break;
     default:
-      done = RotateRightCommand(doc, record, prompt);
+      done = RotateRightCommand(doc, prompt);
       break;
   }
   if (done) emit DesignChanged();

@@ -15,12 +15,16 @@ class QWidget;
 namespace nilgo {
 
 class CDemoView;
+class DialogRunner;
 struct CarpetSettings;
 
 class DesignActions : public QObject {
   Q_OBJECT
  public:
-  DesignActions(QWidget* window, std::function<CDemoView*()> activeView, CarpetSettings* settings);
+  // Every dialog of the commands (row range, dimensions with its help, border, messages) is
+  // asked through dialogs, which must outlive the actions.
+  DesignActions(QWidget* window, std::function<CDemoView*()> activeView, CarpetSettings* settings,
+                DialogRunner& dialogs);
   ~DesignActions() override;
 
   // Undo, redo, copy, paste, in menu order.
@@ -48,10 +52,6 @@ class DesignActions : public QObject {
   // Enabled and checked states (and the undo text with its step count) from the active design.
   void UpdateAvailability();
 
-  // The help window of the shell, opened on a topic ("resizewindow.htm"); unset, help does
-  // nothing.
-  void SetHelpHandler(std::function<void(const QString& topic)> showHelp);
-
  signals:
   // A command changed the design, its layers or its size: the shell refreshes what it shows
   // about the design (layers bar, status line, title).
@@ -76,6 +76,7 @@ class DesignActions : public QObject {
   CDemoView* View() const;
 
   QWidget* window_;
+  DialogRunner& dialogs_;
   std::function<CDemoView*()> activeView_;
   CarpetSettings* settings_;
   std::function<void(const QString&)> showHelp_;

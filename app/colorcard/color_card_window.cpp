@@ -12,7 +12,7 @@
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_properties_dialog.h"
-#include "dialogs/dialog_help.h"
+#include "dialogs/dialog_runner.h"
 #include "shell/message_prompt.h"
 #include "shell/shell_context.h"
 
@@ -28,15 +28,10 @@ constexpr const char* kColumnTitles[] = {kCardColumnName,  kCardColumnNumber, kC
                                          kCardColumnCount, kCardColumnRed,    kCardColumnGreen,
                                          kCardColumnBlue};
 
-uint32_t ActiveColor() {
-  ShellContext* shell = ShellContext::Get();
-  return shell ? shell->ActiveColor() : MakeColor(255, 255, 255);
-}
-
 }  // namespace
 
-CDlgIC::CDlgIC(CDemoDoc* doc, QWidget* parent)
-    : QWidget(parent), doc_(doc), list_(new CICListCtrl(this)) {
+CDlgIC::CDlgIC(CDemoDoc* doc, ShellContext* shell, DialogRunner& dialogs, QWidget* parent)
+    : QWidget(parent), doc_(doc), shell_(shell), dialogs_(dialogs), list_(new CICListCtrl(this)) {
   setWindowTitle(Text(kColorCardTitle));
   setFocusPolicy(Qt::ClickFocus);
   list_->setColumnCount(7);
@@ -70,8 +65,8 @@ CDlgIC::CDlgIC(CDemoDoc* doc, QWidget* parent)
   });
   connect(list_, &QTableWidget::itemSelectionChanged, this, &CDlgIC::StoreListSelection);
   connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, &CDlgIC::ClickHeader);
-  if (ShellContext* shell = ShellContext::Get())
-    connect(shell, &ShellContext::ActiveColorChanged, this, [this](uint32_t color) {
+  if (shell_)
+    connect(shell_, &ShellContext::ActiveColorChanged, this, [this](uint32_t color) {
       if (isVisible()) {
         doc_->TrackActiveColor(color);
         TrackAndScroll();
@@ -181,12 +176,11 @@ void CDlgIC::TrackAndScroll() {
 }
 
 bool CDlgIC::ClickSwatch(int row, bool altOrRight) {
-  const int tool = ShellContext::Get() ? ShellContext::Get()->CurrentTool() : 0;
+  const int tool = shell_ ? shell_->CurrentTool() : 0;
   uint32_t color = ActiveColor();
   const bool forTool = nilgo::ClickSwatch(*doc_, row, tool, altOrRight, color);
   if (forTool)
-    if (ShellContext* shell = ShellContext::Get(); shell && color != shell->ActiveColor())
-      shell->SetActiveColor(color);
+    if (shell_ && color != shell_->ActiveColor()) shell_->SetActiveColor(color);
   Refresh();
   return forTool;
 }
@@ -271,7 +265,7 @@ void CDlgIC::AddSortItems(QMenu* menu) {
 }
 
 void CDlgIC::ShowCardMenu(QPoint pos) {
-  MessagePrompt prompt(this);
+  MessagePrompt prompt(dialogs_, this);
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("ICMENU"));
   menu.addAction(scrollAction_);
@@ -312,7 +306,7 @@ bool CDlgIC::event(QEvent* event) {
 
 void CDlgIC::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    ShowDialogHelp(kColorCardHelpTopic);
+    dialogs_.Help(QString::fromUtf8(kColorCardHelpTopic));
     return;
   }
   QWidget::keyPressEvent(event);
@@ -321,6 +315,14 @@ void CDlgIC::keyPressEvent(QKeyEvent* event) {
 void CDlgIC::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   emit ActivateDesign();
+}
+
+}  // namespace nilgo
+
+namespace nilgo {
+
+uint32_t CDlgIC::ActiveColor() const {
+  return shell_ ? shell_->ActiveColor() : MakeColor(255, 255, 255);
 }
 
 }  // namespace nilgo

@@ -15,6 +15,9 @@ class QToolBar;
 
 namespace nilgo {
 
+class DialogRunner;
+class ShellContext;
+
 class CICListCtrl;
 
 class CDlgIC : public QWidget, public DocumentObserver {
@@ -27,7 +30,9 @@ class CDlgIC : public QWidget, public DocumentObserver {
   };
   using OtherDesigns = std::function<QList<OtherDesign>()>;
 
-  explicit CDlgIC(CDemoDoc* doc, QWidget* parent = nullptr);
+  // The current tool and the active colour come from shell (white and no tool without one);
+  // the card's questions and messages are asked through dialogs. Both outlive the window.
+  CDlgIC(CDemoDoc* doc, ShellContext* shell, DialogRunner& dialogs, QWidget* parent = nullptr);
   ~CDlgIC() override;
 
   CDemoDoc& Document() const { return *doc_; }
@@ -71,7 +76,11 @@ class CDlgIC : public QWidget, public DocumentObserver {
   void AddSortItems(QMenu* menu);
   void StoreListSelection();
 
+  uint32_t ActiveColor() const;
+
   CDemoDoc* doc_;
+  ShellContext* shell_;
+  DialogRunner& dialogs_;
   CICListCtrl* list_;
   QToolBar* bar_;
   QAction* maskAction_;

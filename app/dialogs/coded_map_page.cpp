@@ -81,9 +81,8 @@ void CodedMapSettingsPage::Load(const CarpetSettings& s) {
   Show(model);
 }
 
-bool CodedMapSettingsPage::Check(const CarpetSettings& s, QWidget* parent) const {
+bool CodedMapSettingsPage::Check(const CarpetSettings& s, Prompt& prompt) const {
   CarpetSettings trial = s;
-  MessagePrompt prompt(parent);
   return Model().Apply(trial, prompt);
 }
 

@@ -12,6 +12,8 @@ class QPlainTextEdit;
 
 namespace nilgo {
 
+class Prompt;
+
 class CodedMapSettingsPage : public QWidget {
   Q_OBJECT
  public:
@@ -20,7 +22,7 @@ class CodedMapSettingsPage : public QWidget {
 
   void Load(const CarpetSettings& settings);
   // Whether the values may be stored; a refusal is told in a message box over parent.
-  bool Check(const CarpetSettings& settings, QWidget* parent) const;
+  bool Check(const CarpetSettings& settings, Prompt& prompt) const;
   void Store(CarpetSettings& settings) const;
 
   // The fields as the page shows them now.

@@ -17,16 +17,11 @@
 #include <utility>
 
 #include "imaging/density_units.h"
-#include "imaging/raster_commands.h"
+#include "edit/raster_commands.h"
 
 namespace nilgo {
 
 namespace {
-
-std::function<void(const QString&)>& HelpHandler() {
-  static std::function<void(const QString&)> handler;
-  return handler;
-}
 
 QString U(const std::string& text) { return QString::fromStdString(text); }
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -46,7 +41,7 @@ QLineEdit* NumberBox(QWidget* parent, int maxChars = 0) {
 // written here never come back as edits.
 class DimensionsWindow : public QDialog {
  public:
-  DimensionsWindow(QWidget* parent, const DimensionsDialogState& initial)
+  DimensionsWindow(DialogRunner& dialogs, QWidget* parent, const DimensionsDialogState& initial)
       : QDialog(parent), state_(initial) {
     setWindowTitle(U(kDimensionsMenuText));
     auto* top = new QVBoxLayout(this);
@@ -112,9 +107,9 @@ class DimensionsWindow : public QDialog {
     top->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { ShowDialogHelp(kDimensionsHelpTopic); });
+    connect(help, &QPushButton::clicked, this, [runner = &dialogs] { runner->Help(QString::fromUtf8(kDimensionsHelpTopic)); });
     auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    connect(f1, &QShortcut::activated, this, [] { ShowDialogHelp(kDimensionsHelpTopic); });
+    connect(f1, &QShortcut::activated, this, [runner = &dialogs] { runner->Help(QString::fromUtf8(kDimensionsHelpTopic)); });
 
     // Names for the tests that drive the window.
     for (auto [widget, name] : {std::pair<QWidget*, const char*>{file_, "file"},
@@ -249,17 +244,9 @@ class BorderWindow : public QDialog {
 
 }  // namespace
 
-void SetDialogHelpHandler(std::function<void(const QString& topic)> showHelp) {
-  HelpHandler() = std::move(showHelp);
-}
-
-void ShowDialogHelp(const char* topic) {
-  if (HelpHandler()) HelpHandler()(QString::fromUtf8(topic));
-}
-
-std::optional<DimensionsDialogState> RunDimensionsDialog(QWidget* parent,
+std::optional<DimensionsDialogState> RunDimensionsDialog(DialogRunner& dialogs, QWidget* parent,
                                                          const DimensionsDialogState& initial) {
-  DimensionsWindow window(parent, initial);
+  DimensionsWindow window(dialogs, parent, initial);
   if (window.exec() != QDialog::Accepted) return std::nullopt;
   return window.State();
 }

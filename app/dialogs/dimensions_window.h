@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs/dialog_help.h"
+#include "dialogs/dialog_runner.h"
 #include "imaging/dimensions_dialog.h"
 
 class QString;
@@ -14,7 +14,8 @@ namespace nilgo {
 
 // Modal. The confirmed state, or nothing when the user cancels. Used for the dimensions
 // command and for new designs.
-std::optional<DimensionsDialogState> RunDimensionsDialog(QWidget* parent,
+// Its help button and F1 open the dialog's help page through dialogs.
+std::optional<DimensionsDialogState> RunDimensionsDialog(DialogRunner& dialogs, QWidget* parent,
                                                          const DimensionsDialogState& initial);
 
 // The four border widths in knots, or nothing when cancelled.

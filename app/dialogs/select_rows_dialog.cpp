@@ -16,8 +16,6 @@ namespace {
 constexpr char kOkText[] = "تاييد";
 constexpr char kCancelText[] = "لغو";
 
-std::function<std::optional<RowRange>(int)> g_answer;
-
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 // Read as the dimensions boxes read typed numbers, then truncated.
@@ -46,16 +44,5 @@ CDlgSelectRows::CDlgSelectRows(int designHeight, QWidget* parent) : QDialog(pare
 
 int CDlgSelectRows::From() const { return Truncated(from_); }
 int CDlgSelectRows::To() const { return Truncated(to_); }
-
-std::optional<RowRange> AskRowRange(QWidget* parent, int designHeight) {
-  if (g_answer) return g_answer(designHeight);
-  CDlgSelectRows dialog(designHeight, parent);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return RowRange{dialog.From(), dialog.To()};
-}
-
-void SetRowRangeAnswer(std::function<std::optional<RowRange>(int)> answer) {
-  g_answer = std::move(answer);
-}
 
 }  // namespace nilgo

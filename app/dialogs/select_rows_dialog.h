@@ -1,8 +1,6 @@
 #pragma once
 // "انتخاب محدوده": the rows from and to which the selection reaches across the whole design.
 #include <QDialog>
-#include <functional>
-#include <optional>
 
 class QLineEdit;
 
@@ -23,12 +21,5 @@ class CDlgSelectRows : public QDialog {
   QLineEdit* to_;
 };
 
-struct RowRange {
-  int from = 1, to = 1;
-};
-
-// Modal; nothing when the user cancels. Tests answer in place of the dialog.
-std::optional<RowRange> AskRowRange(QWidget* parent, int designHeight);
-void SetRowRangeAnswer(std::function<std::optional<RowRange>(int designHeight)> answer);
 
 }  // namespace nilgo

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QSpinBox>
@@ -36,7 +35,8 @@ class SheetPage : public QWidget {
   virtual void Store(CarpetSettings&) const {}
   const char* HelpTopic() const { return helpTopic_; }
   // Whether the page's values may be stored; a page that refuses has told the user why.
-  virtual bool Check(const CarpetSettings&, QWidget*) const { return true; }
+  // Whether the page's values can be taken; a refusal says why through prompt.
+  virtual bool Check(const CarpetSettings&, Prompt&) const { return true; }
 
  private:
   const char* helpTopic_;
@@ -116,8 +116,8 @@ class CodedMapSheetPage : public SheetPage {
     layout->addWidget(fields_);
   }
   void Load(const CarpetSettings& s) override { fields_->Load(s); }
-  bool Check(const CarpetSettings& s, QWidget* parent) const override {
-    return fields_->Check(s, parent);
+  bool Check(const CarpetSettings& s, Prompt& prompt) const override {
+    return fields_->Check(s, prompt);
   }
   void Store(CarpetSettings& s) const override { fields_->Store(s); }
 
@@ -136,9 +136,8 @@ class CarpetSheetPage : public SheetPage {
     layout->addWidget(fields_);
   }
   void Load(const CarpetSettings& s) override { fields_->Load(s); }
-  bool Check(const CarpetSettings& s, QWidget* parent) const override {
+  bool Check(const CarpetSettings& s, Prompt& prompt) const override {
     CarpetSettings trial = s;
-    MessagePrompt prompt(parent);
     return fields_->Store(trial, prompt);
   }
   void Store(CarpetSettings& s) const override {
@@ -152,8 +151,9 @@ class CarpetSheetPage : public SheetPage {
 
 }  // namespace
 
-bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
+bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings, int page) {
   QDialog sheet(parent);
+  MessagePrompt prompt(dialogs, &sheet);
   sheet.setWindowTitle(U(kSettingsSheetTitle));
   auto* layout = new QVBoxLayout(&sheet);
   auto* tabs = new QTabWidget(&sheet);
@@ -199,7 +199,7 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
   // A page that refuses its values keeps the sheet open on that page.
   QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {
     for (const SheetPage* p : pages) {
-      if (p->Check(settings, &sheet)) continue;
+      if (p->Check(settings, prompt)) continue;
       tabs->setCurrentWidget(const_cast<SheetPage*>(p));
       return;
     }
@@ -207,8 +207,9 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
   auto* f1 = new QShortcut(QKeySequence::HelpContents, &sheet);
-  QObject::connect(f1, &QShortcut::activated, &sheet, [tabs, &pages] {
-    if (const char* topic = pages[tabs->currentIndex()]->HelpTopic()) ShowDialogHelp(topic);
+  QObject::connect(f1, &QShortcut::activated, &sheet, [tabs, &pages, &dialogs] {
+    if (const char* topic = pages[tabs->currentIndex()]->HelpTopic())
+      dialogs.Help(QString::fromUtf8(topic));
   });
 
   if (sheet.exec() != QDialog::Accepted) return false;
@@ -216,11 +217,10 @@ bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page) {
   return true;
 }
 
-void ResetSettingsToDefaults(QWidget* parent, CarpetSettings& settings) {
+void ResetSettingsToDefaults(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings) {
   settings.ResetToDefaults();
-  QMessageBox::information(
-      parent, QString(),
-      QString::fromUtf8(kSettingsResetMessage.data(), qsizetype(kSettingsResetMessage.size())));
+  dialogs.Message(parent, QString::fromUtf8(kSettingsResetMessage.data(),
+                                            qsizetype(kSettingsResetMessage.size())));
 }
 
 }  // namespace nilgo

@@ -5,6 +5,8 @@ class QWidget;
 
 namespace nilgo {
 
+class DialogRunner;
+
 struct CarpetSettings;
 
 // Page numbers of the sheet, in its order.
@@ -22,10 +24,11 @@ enum SettingsPage : int {
 
 // Modal; opens on page (0..7, anything else opens the first). Returns whether it was confirmed
 // (the values are then in settings and the caller lets every view recompute its layout).
-bool ShowSettingsSheet(QWidget* parent, CarpetSettings& settings, int page);
+// F1 opens the current page's help through dialogs, which also asks the pages' questions.
+bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings, int page);
 
 // Every setting back to its default in memory (the file changes only at exit), then the
 // message that says so.
-void ResetSettingsToDefaults(QWidget* parent, CarpetSettings& settings);
+void ResetSettingsToDefaults(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings);
 
 }  // namespace nilgo

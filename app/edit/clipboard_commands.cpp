@@ -6,14 +6,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
-#include <QSvgRenderer>
 #include <cmath>
 #include <memory>
 #include <span>
 
 #include "edit/clip_data.h"
 #include "edit/floating_layer.h"
-#include "edit/image_serial.h"
+#include "imaging/image_serial.h"
 #include "edit/qimage_convert.h"
 #include "model/demo_doc.h"
 #include "util/prompt.h"
@@ -22,33 +21,12 @@ namespace nilgo {
 
 namespace {
 
-constexpr int kBmpFileHeaderBytes = 14;
-
 std::span<const uint8_t> Bytes(const QByteArray& data) {
   return {reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())};
 }
 
-// A BMP file is the packed bitmap behind a 14-byte file header that says where the rows start.
-QByteArray BmpFile(const std::vector<uint8_t>& dib) {
-  if (dib.size() < 40) return {};
-  const uint32_t headerSize =
-      uint32_t(dib[0]) | uint32_t(dib[1]) << 8 | uint32_t(dib[2]) << 16 | uint32_t(dib[3]) << 24;
-  const uint32_t bitCount = uint32_t(dib[14]) | uint32_t(dib[15]) << 8;
-  uint32_t colors = uint32_t(dib[32]) | uint32_t(dib[33]) << 8 | uint32_t(dib[34]) << 16 |
-                    uint32_t(dib[35]) << 24;
-  if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
-  const uint32_t offset = kBmpFileHeaderBytes + headerSize + colors * 4;
-  const uint32_t total = kBmpFileHeaderBytes + uint32_t(dib.size());
-  QByteArray file(kBmpFileHeaderBytes, '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = char((v >> (8 * i)) & 0xFF);
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, total);
-  put32(10, offset);
-  file.append(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
-  return file;
+QByteArray ByteArray(const std::vector<uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QByteArray SvgOf(const QImage& picture) {
@@ -73,35 +51,34 @@ void ClearSelection(CDemoDoc& doc) {
   if (design->IsIndexed()) design->RebuildColorCard();
 }
 
-bool PictureFromMime(const QMimeData& data, DesignImage& picture) {
-  std::string error;
-  if (data.hasFormat(kDesignImageMimeType) &&
-      DeserializeDesignImage(Bytes(data.data(kDesignImageMimeType)), picture, error))
-    return true;
-  if (data.hasFormat(kBmpMimeType)) {
-    const QByteArray bmp = data.data(kBmpMimeType);
-    if (bmp.size() > kBmpFileHeaderBytes && bmp.startsWith("BM") &&
-        FromDib(Bytes(bmp).subspan(kBmpFileHeaderBytes), picture, error)) {
-      if (picture.IsIndexed()) picture.RebuildColorCard();
-      return true;
-    }
+bool HasForm(const QMimeData& data, ClipForm form) {
+  switch (form) {
+    case ClipForm::kDesignImage:
+      return data.hasFormat(kDesignImageMimeType);
+    case ClipForm::kBitmap:
+      return data.hasFormat(kBmpMimeType);
+    case ClipForm::kPicture:
+      return data.hasImage();
+    case ClipForm::kDrawing:
+      return data.hasFormat(kSvgMimeType);
   }
-  if (data.hasImage()) return QImageToDesign(qvariant_cast<QImage>(data.imageData()), picture);
   return false;
 }
 
-// A vector picture is drawn on white at its own size, as a true-colour picture.
-bool RenderSvg(const QByteArray& svg, DesignImage& picture) {
-  QSvgRenderer renderer(svg);
-  if (!renderer.isValid()) return false;
-  const QSize size = renderer.defaultSize();
-  if (size.isEmpty()) return false;
-  QImage canvas(size, QImage::Format_RGB32);
-  canvas.fill(Qt::white);
-  QPainter painter(&canvas);
-  renderer.render(&painter);
-  painter.end();
-  return QImageToDesign(canvas, picture);
+bool ReadForm(const QMimeData& data, ClipForm form, Transparency transparency,
+              DesignImage& picture) {
+  std::string error;
+  switch (form) {
+    case ClipForm::kDesignImage:
+      return ReadClipBytes(form, Bytes(data.data(kDesignImageMimeType)), picture, error);
+    case ClipForm::kBitmap:
+      return ReadClipBytes(form, Bytes(data.data(kBmpMimeType)), picture, error);
+    case ClipForm::kPicture:
+      return QImageToDesign(qvariant_cast<QImage>(data.imageData()), transparency, picture);
+    case ClipForm::kDrawing:
+      return QImageToDesign(RenderDrawing(data.data(kSvgMimeType)), transparency, picture);
+  }
+  return false;
 }
 
 // The copy in every form the clipboard offers. The program's own form is made at once (it is
@@ -110,9 +87,7 @@ bool RenderSvg(const QByteArray& svg, DesignImage& picture) {
 class CopyMimeData : public QMimeData {
  public:
   explicit CopyMimeData(DesignImage copy) : copy_(std::move(copy)) {
-    const std::vector<uint8_t> own = SerializeDesignImage(copy_);
-    setData(kDesignImageMimeType,
-            QByteArray(reinterpret_cast<const char*>(own.data()), qsizetype(own.size())));
+    setData(kDesignImageMimeType, ByteArray(SerializeDesignImage(copy_)));
   }
 
   QStringList formats() const override {
@@ -123,7 +98,7 @@ class CopyMimeData : public QMimeData {
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
     if (mimeType == QLatin1String("application/x-qt-image")) return Picture();
-    if (mimeType == QLatin1String(kBmpMimeType)) return BmpFile(ToDib(copy_));
+    if (mimeType == QLatin1String(kBmpMimeType)) return ByteArray(ClipBmpFile(copy_));
     if (mimeType == QLatin1String(kSvgMimeType)) return SvgOf(Picture());
     return QMimeData::retrieveData(mimeType, type);
   }
@@ -159,13 +134,27 @@ bool CopyDesign(const CDemoDoc& doc, Prompt& prompt) {
   return true;
 }
 
+std::optional<ClipForm> ReadClipPicture(const QMimeData& data, Transparency transparency,
+                                        DesignImage& picture) {
+  for (ClipForm form : kClipFormOrder)
+    if (HasForm(data, form) && ReadForm(data, form, transparency, picture)) return form;
+  return std::nullopt;
+}
+
+std::unique_ptr<DesignImage> NewDesignFromMimeData(const QMimeData* data) {
+  auto image = std::make_unique<DesignImage>();
+  if (!data || !ReadClipPicture(*data, Transparency::kWhite, *image)) return nullptr;
+  return image;
+}
+
 PasteOutcome PasteMimeData(CDemoDoc& doc, const QMimeData& data, QPoint scroll, double zoom) {
   PasteOutcome outcome = PasteOutcome::Nothing;
   DesignImage picture;
-  if (PictureFromMime(data, picture)) {
+  const std::optional<ClipForm> form = ReadClipPicture(data, Transparency::kMark, picture);
+  if (form && *form != ClipForm::kDrawing) {
     PasteAsFloatingLayer(doc, std::move(picture), scroll.x(), scroll.y(), zoom);
     outcome = PasteOutcome::FloatingLayer;
-  } else if (data.hasFormat(kSvgMimeType) && RenderSvg(data.data(kSvgMimeType), picture)) {
+  } else if (form) {
     // The design is replaced as a whole, so it can be had back with one undo; a layer still
     // floating over the old design has nothing left to lie on.
     DiscardFloatingLayer(doc);
@@ -189,10 +178,13 @@ PasteOutcome PasteIntoDesign(CDemoDoc& doc, QPoint scroll, double zoom) {
   return PasteMimeData(doc, *data, scroll, zoom);
 }
 
-bool ClipboardHasPicture() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && (data->hasFormat(kDesignImageMimeType) || data->hasImage() ||
-                  data->hasFormat(kBmpMimeType) || data->hasFormat(kSvgMimeType));
+bool ClipboardHasPicture(const QMimeData* data) {
+  if (!data) return false;
+  for (ClipForm form : kClipFormOrder)
+    if (HasForm(*data, form)) return true;
+  return false;
 }
+
+bool ClipboardHasPicture() { return ClipboardHasPicture(QGuiApplication::clipboard()->mimeData()); }
 
 }  // namespace nilgo

@@ -1,9 +1,27 @@
 #include "edit/qimage_convert.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cstring>
 
 namespace nilgo {
+
+namespace {
+
+// A colour with its alpha as the knot shows it: opaque as it is, fully transparent as
+// transparency says, anything between laid on white.
+RgbQuad Knot(QRgb c, Transparency transparency, bool indexed) {
+  const int a = qAlpha(c);
+  if (a == 0) {
+    if (transparency == Transparency::kWhite) return RgbQuad{255, 255, 255, 0};
+    return indexed ? QuadFromColor(kDisabledColor) : RgbQuad{0, 0, 0, 0};
+  }
+  auto onWhite = [a](int v) { return uint8_t((v * a + 255 * (255 - a) + 127) / 255); };
+  return RgbQuad{onWhite(qBlue(c)), onWhite(qGreen(c)), onWhite(qRed(c)), 0};
+}
+
+}  // namespace
 
 QImage DesignToQImage(const DesignImage& image) {
   if (!image.IsValid()) return {};
@@ -32,19 +50,15 @@ QImage DesignToQImage(const DesignImage& image) {
   return out;
 }
 
-bool QImageToDesign(const QImage& picture, DesignImage& image) {
+bool QImageToDesign(const QImage& picture, Transparency transparency, DesignImage& image) {
   if (picture.isNull()) return false;
   const int w = picture.width(), h = picture.height();
   if (picture.format() == QImage::Format_Indexed8) {
     if (!image.Create(w, h, 8)) return false;
     const QList<QRgb> table = picture.colorTable();
-    for (int i = 0; i < int(table.size()) && i < kPaletteSize; ++i) {
-      const QRgb c = table[i];
-      image.SetPaletteColor(
-          i, qAlpha(c) == 0 ? QuadFromColor(kDisabledColor)
-                            : RgbQuad{uint8_t(qBlue(c)), uint8_t(qGreen(c)), uint8_t(qRed(c)), 0});
-    }
-    image.SetNumColors(std::max(1, int(table.size())));
+    for (int i = 0; i < int(table.size()) && i < kPaletteSize; ++i)
+      image.SetPaletteColor(i, Knot(table[i], transparency, true));
+    image.SetNumColors(std::clamp(int(table.size()), 1, kPaletteSize));
     for (int y = 0; y < h; ++y)
       std::memcpy(image.RawRow(y), picture.constScanLine(h - 1 - y), size_t(w));
   } else {
@@ -54,10 +68,10 @@ bool QImageToDesign(const QImage& picture, DesignImage& image) {
       const auto* src = reinterpret_cast<const QRgb*>(argb.constScanLine(h - 1 - y));
       uint8_t* dst = image.RawRow(y);
       for (int x = 0; x < w; ++x) {
-        const QRgb c = qAlpha(src[x]) == 0 ? 0 : src[x];
-        dst[3 * x] = uint8_t(qBlue(c));
-        dst[3 * x + 1] = uint8_t(qGreen(c));
-        dst[3 * x + 2] = uint8_t(qRed(c));
+        const RgbQuad q = Knot(src[x], transparency, false);
+        dst[3 * x] = q.blue;
+        dst[3 * x + 1] = q.green;
+        dst[3 * x + 2] = q.red;
       }
     }
   }
@@ -65,6 +79,25 @@ bool QImageToDesign(const QImage& picture, DesignImage& image) {
   if (picture.dotsPerMeterY() > 0) image.SetYDPM(picture.dotsPerMeterY());
   if (image.IsIndexed()) image.RebuildColorCard();
   return true;
+}
+
+std::unique_ptr<DesignImage> NewDesignFromPicture(const QImage& picture) {
+  auto image = std::make_unique<DesignImage>();
+  if (!QImageToDesign(picture, Transparency::kWhite, *image)) return nullptr;
+  return image;
+}
+
+QImage RenderDrawing(const QByteArray& svg) {
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return {};
+  const QSize size = renderer.defaultSize();
+  if (size.isEmpty()) return {};
+  QImage canvas(size, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  renderer.render(&painter);
+  painter.end();
+  return canvas;
 }
 
 }  // namespace nilgo

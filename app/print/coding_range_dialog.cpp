@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_help.h"
+#include "dialogs/dialog_runner.h"
 #include "print/print_texts.h"
 #include "util/prompt.h"
 
@@ -33,7 +33,8 @@ int ReadNumber(const QLineEdit* edit) {
 
 }  // namespace
 
-CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, QWidget* parent)
+CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
+                                     QWidget* parent)
     : QDialog(parent), model_(doc), prompt_(prompt) {
   setWindowTitle(Text(kRangeDialogTitle));
   setLayoutDirection(Qt::RightToLeft);
@@ -59,7 +60,7 @@ CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, QWidge
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   // F1 opens the dialog's own help page.
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [] { ShowDialogHelp(kRangeHelpTopic); });
+  connect(help, &QShortcut::activated, this, [runner = &dialogs] { runner->Help(QString::fromUtf8(kRangeHelpTopic)); });
   connect(buttons, &QDialogButtonBox::accepted, this, &CodingRangeDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CodingRangeDialog::reject);
 

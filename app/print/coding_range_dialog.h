@@ -10,13 +10,16 @@ class QPlainTextEdit;
 
 namespace nilgo {
 
+class DialogRunner;
 class Prompt;
 
 class CodingRangeDialog : public QDialog {
   Q_OBJECT
  public:
-  // prompt tells a value out of its bounds; it must outlive the dialog.
-  CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, QWidget* parent = nullptr);
+  // prompt tells a value out of its bounds and F1 asks dialogs for the help page; both must
+  // outlive the dialog.
+  CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
+                    QWidget* parent = nullptr);
 
   CDlgCodingSetting& Model() { return model_; }
   CodedMapRange Range() const { return model_.Range(); }

@@ -13,9 +13,9 @@ namespace nilgo {
 namespace {
 
 PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
-                                const CarpetSettings& settings, std::unique_ptr<PageLayout> layout,
-                                const char* title) {
-  auto* window = new PrintPreviewWindow(doc, settings, std::move(layout), parent);
+                                const CarpetSettings& settings, DialogRunner& dialogs,
+                                std::unique_ptr<PageLayout> layout, const char* title) {
+  auto* window = new PrintPreviewWindow(doc, settings, dialogs, std::move(layout), parent);
   window->setWindowTitle(QString::fromStdString(doc.carpetName) + QStringLiteral(" - ") +
                          QString::fromUtf8(title));
   window->show();
@@ -29,26 +29,28 @@ bool CanPrintMap(const CDemoDoc* doc) {
 }
 
 PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
-                                        const CarpetSettings& settings) {
-  return OpenPreview(parent, doc, settings, std::make_unique<PictureLayout>(), kPreviewCommandText);
+                                        const CarpetSettings& settings, DialogRunner& dialogs) {
+  return OpenPreview(parent, doc, settings, dialogs, std::make_unique<PictureLayout>(),
+                     kPreviewCommandText);
 }
 
 PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
                                          const CarpetSettings& settings, Prompt& prompt,
+                                         DialogRunner& dialogs,
                                          const std::function<bool(CodingRangeDialog&)>& askRange,
                                          CodedMapRange* chosen) {
   if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return nullptr;
-  CodingRangeDialog dialog(doc, prompt, parent);
+  CodingRangeDialog dialog(doc, prompt, dialogs, parent);
   const bool confirmed = askRange ? askRange(dialog) : dialog.exec() == QDialog::Accepted;
   if (!confirmed) return nullptr;
   if (chosen) *chosen = dialog.Range();
   // A fresh layout runs its first rendering to the end of the range.
-  return OpenPreview(parent, doc, settings, std::make_unique<CodedMapLayout>(dialog.Range()),
-                     kCodedMapCommandText);
+  return OpenPreview(parent, doc, settings, dialogs,
+                     std::make_unique<CodedMapLayout>(dialog.Range()), kCodedMapCommandText);
 }
 
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
-                   Prompt& prompt, int kind, const CodedMapRange& range) {
+                   Prompt& prompt, DialogRunner& dialogs, int kind, const CodedMapRange& range) {
   if (!doc.HasDesign()) return false;
   std::unique_ptr<PageLayout> layout;
   if (kind == kPrintCodedMap) {
@@ -58,7 +60,7 @@ bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& s
     layout = std::make_unique<PictureLayout>();
   }
   // The preview's job, never shown: its print step asks for the printer and renders the pages.
-  auto* job = new PrintPreviewWindow(doc, settings, std::move(layout), parent);
+  auto* job = new PrintPreviewWindow(doc, settings, dialogs, std::move(layout), parent);
   return job->PrintThroughDialog();
 }
 

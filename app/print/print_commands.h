@@ -11,6 +11,7 @@ namespace nilgo {
 
 class CDemoDoc;
 class CodingRangeDialog;
+class DialogRunner;
 class PrintPreviewWindow;
 class Prompt;
 struct CarpetSettings;
@@ -20,8 +21,9 @@ struct CodedMapRange;
 bool CanPrintMap(const CDemoDoc* doc);
 
 // Opens the preview of the plain picture print over parent; the window closes with parent.
+// Every dialog of the jobs (the range, help, the print dialog) is asked through dialogs.
 PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
-                                        const CarpetSettings& settings);
+                                        const CarpetSettings& settings, DialogRunner& dialogs);
 
 // The coded map: the colour-numbering check (its message through prompt, and no job when it
 // fails), then the range dialog (no job when it is cancelled), then the preview. askRange
@@ -29,16 +31,14 @@ PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
 // The range confirmed in the dialog is written to chosen when it is given.
 PrintPreviewWindow* PrintCodedMapPreview(
     QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings, Prompt& prompt,
-    const std::function<bool(CodingRangeDialog&)>& askRange = {}, CodedMapRange* chosen = nullptr);
+    DialogRunner& dialogs, const std::function<bool(CodingRangeDialog&)>& askRange = {},
+    CodedMapRange* chosen = nullptr);
 
 // The tool bar's print command: the job of the given kind (the plain picture, or the coded map
 // over range) straight through the print dialog, without a preview. A map that cannot be
 // printed (not 8-bit, a floating layer, colours out of order) prints nothing. False when
 // nothing was printed.
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
-                   Prompt& prompt, int kind, const CodedMapRange& range);
-
-// Tests answer the print dialog: the printer to set up, true to print.
-void SetPrintDialogAnswer(std::function<bool(QPrinter& printer)> answer);
+                   Prompt& prompt, DialogRunner& dialogs, int kind, const CodedMapRange& range);
 
 }  // namespace nilgo

@@ -7,13 +7,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
 
+#include "dialogs/dialog_runner.h"
 #include "model/demo_doc.h"
 #include "print/page_layout.h"
 #include "print/print_commands.h"
@@ -30,9 +30,11 @@ QString Text(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings& settings,
-                                       std::unique_ptr<PageLayout> layout, QWidget* parent)
+                                       DialogRunner& dialogs, std::unique_ptr<PageLayout> layout,
+                                       QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       doc_(doc),
+      dialogs_(dialogs),
       printer_(QPrinter::HighResolution),
       engine_(doc, settings) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -138,25 +140,9 @@ bool PrintPreviewWindow::PrintThroughDialog() {
   const int pages = engine_.PageCount();
   QWidget* owner = parentWidget();
   hide();
-  bool printed = false;
-  if (PrintDialogAnswer()) {
-    printed = PrintDialogAnswer()(printer_) && RenderJob(&printer_);
-  } else {
-    QPrintDialog dialog(&printer_, owner);
-    dialog.setMinMax(1, pages);
-    printed = dialog.exec() == QDialog::Accepted && RenderJob(&printer_);
-  }
+  const bool printed = dialogs_.PrintDialog(owner, printer_, pages) && RenderJob(&printer_);
   close();
   return printed;
-}
-
-std::function<bool(QPrinter&)>& PrintDialogAnswer() {
-  static std::function<bool(QPrinter&)> answer;
-  return answer;
-}
-
-void SetPrintDialogAnswer(std::function<bool(QPrinter&)> answer) {
-  PrintDialogAnswer() = std::move(answer);
 }
 
 void PrintPreviewWindow::ShowProgress(std::string_view text) {

@@ -15,19 +15,18 @@ class QPrintPreviewWidget;
 namespace nilgo {
 
 class CDemoDoc;
+class DialogRunner;
 class PageLayout;
 struct CarpetSettings;
-
-// The answer tests give in place of the print dialog (see SetPrintDialogAnswer).
-std::function<bool(QPrinter&)>& PrintDialogAnswer();
 
 class PrintPreviewWindow : public QMainWindow {
   Q_OBJECT
  public:
   enum Button { kClose, kZoomOut, kZoomIn, kTwoPages, kPrevious, kNext, kPrint, kSavePdf };
 
-  // doc and settings must outlive the window; the job's page count starts at 1.
-  PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings& settings,
+  // doc, settings and dialogs must outlive the window; the job's page count starts at 1. The
+  // print dialog is asked through dialogs.
+  PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings& settings, DialogRunner& dialogs,
                      std::unique_ptr<PageLayout> layout, QWidget* parent = nullptr);
 
   PrintEngine& Engine() { return engine_; }
@@ -48,6 +47,7 @@ class PrintPreviewWindow : public QMainWindow {
   void UpdateButtons();
 
   const CDemoDoc& doc_;
+  DialogRunner& dialogs_;
   QPrinter printer_;
   PrintEngine engine_;
   QPrintPreviewWidget* preview_;

@@ -97,8 +97,15 @@ void CDemoApp::ApplyLook() {
 
 Prompt& CDemoApp::Messages() {
   if (options_.prompt) return *options_.prompt;
-  if (!boxes_) boxes_ = std::make_unique<MessagePrompt>(frame_.get());
+  if (!boxes_) boxes_ = std::make_unique<MessagePrompt>(Dialogs(), frame_.get());
   return *boxes_;
+}
+
+DialogRunner& CDemoApp::Dialogs() {
+  if (options_.dialogs) return *options_.dialogs;
+  if (!realDialogs_)
+    realDialogs_ = std::make_unique<QtDialogRunner>([this](const QString& topic) { ShowHelp(topic); });
+  return *realDialogs_;
 }
 
 bool CDemoApp::FixFolders() {
@@ -217,7 +224,7 @@ QPrinter* CDemoApp::Printer() {
 
 void CDemoApp::NewDesign() {
   const std::optional<DimensionsDialogState> confirmed =
-      RunDimensionsDialog(frame_.get(), NewDesignState());
+      RunDimensionsDialog(Dialogs(), frame_.get(), NewDesignState());
   if (!confirmed) return;
   std::unique_ptr<CDemoDoc> doc = MakeNewDesign(*confirmed, frame_->Context()->ActiveColor());
   if (!doc) return;

@@ -13,6 +13,7 @@
 
 #include "settings/carpet_settings.h"
 #include "shell/profile_values.h"
+#include "dialogs/dialog_runner.h"
 #include "util/prompt.h"
 
 class QPrinter;
@@ -32,6 +33,8 @@ struct AppOptions {
   QStringList resourceFolders;
   // Start-up messages; message boxes when null.
   Prompt* prompt = nullptr;
+  // Every dialog and question of the windows; the real dialogs when null (tests script them).
+  DialogRunner* dialogs = nullptr;
   bool startAuxiliaryPrograms = true;
   bool showWindow = true;
 };
@@ -52,6 +55,7 @@ class CDemoApp : public QObject {
   CMainFrame* MainFrame() const { return frame_.get(); }
   CarpetSettings& Settings() { return settings_; }
   Prompt& Messages();
+  DialogRunner& Dialogs();
 
   // Folders, each ending with a separator except the AutoRecover folder.
   const QString& ProgramFolder() const { return programFolder_; }
@@ -100,6 +104,7 @@ class CDemoApp : public QObject {
   AppOptions options_;
   SilentPrompt silent_;
   std::unique_ptr<Prompt> boxes_;
+  std::unique_ptr<DialogRunner> realDialogs_;
   QString programFolder_, resourceFolder_, dataFolder_, tempFolder_, autoRecoverFolder_;
   CarpetSettings settings_;
   TextRecord textTool_;

@@ -8,8 +8,8 @@
 
 namespace nilgo {
 
-DesignWindow::DesignWindow(std::unique_ptr<CDemoDoc> doc, QWidget* parent)
-    : QMdiSubWindow(parent), doc_(std::move(doc)), view_(new CDemoView(doc_.get())) {
+DesignWindow::DesignWindow(std::unique_ptr<CDemoDoc> doc, ShellContext* shell, QWidget* parent)
+    : QMdiSubWindow(parent), doc_(std::move(doc)), view_(new CDemoView(doc_.get(), shell)) {
   setAttribute(Qt::WA_DeleteOnClose);
   // The canvas on the left; the design's tool windows (its colour card) dock to its right.
   body_ = new QSplitter(Qt::Horizontal);

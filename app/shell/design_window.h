@@ -11,6 +11,8 @@ class QSplitter;
 
 namespace nilgo {
 
+class ShellContext;
+
 class CDemoView;
 
 class DesignWindow : public QMdiSubWindow, public DocumentObserver {
@@ -19,7 +21,8 @@ class DesignWindow : public QMdiSubWindow, public DocumentObserver {
   // Asked when a modified design is closed; true when it may close (saved or not wanted).
   using SaveQuestion = std::function<bool(DesignWindow&)>;
 
-  DesignWindow(std::unique_ptr<CDemoDoc> doc, QWidget* parent = nullptr);
+  // The canvas takes its tools from shell (see CDemoView).
+  DesignWindow(std::unique_ptr<CDemoDoc> doc, ShellContext* shell, QWidget* parent = nullptr);
   ~DesignWindow() override;
 
   CDemoDoc& Document() const { return *doc_; }

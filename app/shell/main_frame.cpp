@@ -17,6 +17,7 @@
 #include "dialogs/dimensions_window.h"
 #include "dialogs/settings_sheet.h"
 #include "dialogs/text_dialog.h"
+#include "edit/clipboard_commands.h"
 #include "edit/text_knots.h"
 #include "settings/folders.h"
 #include "shell/command_ids.h"
@@ -25,7 +26,6 @@
 #include "shell/lock_keys.h"
 #include "shell/logo_mdi.h"
 #include "shell/option_bars.h"
-#include "shell/outside_picture.h"
 #include "shell/profile_values.h"
 #include "shell/recent_files.h"
 #include "shell/scanner.h"
@@ -146,7 +146,6 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
     if (OpenDesign(path).isEmpty() && !QFileInfo::exists(path)) recent_->Remove(path);
   });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommands(); });
-  SetDialogHelpHandler([this](const QString& topic) { app_.ShowHelp(topic); });
   // Every modal dialog hands the keys back to the design when it closes.
   qApp->installEventFilter(this);
   OnActiveWindowChanged();
@@ -174,7 +173,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 CMainFrame::~CMainFrame() {
   destroying_ = true;
   qApp->removeEventFilter(this);
-  SetDialogHelpHandler({});
   // Destroying the design windows must not look like a change of the active design.
   disconnect(mdi_, nullptr, this, nullptr);
   paneTimer_.stop();
@@ -215,8 +213,7 @@ bool CMainFrame::HasDesign() const {
 
 void CMainFrame::BuildDesignActions() {
   designActions_ = new DesignActions(
-      this, [this] { return ActiveView(); }, &app_.Settings());
-  designActions_->SetHelpHandler([this](const QString& topic) { app_.ShowHelp(topic); });
+      this, [this] { return ActiveView(); }, &app_.Settings(), app_.Dialogs());
   // The window's own paste command owns Ctrl+V and Shift+Insert and hands a design's paste on
   // to this action; two actions on one key would leave Qt firing neither.
   designActions_->PasteAction()->setShortcuts({});
@@ -421,8 +418,7 @@ void CMainFrame::SelectTool(int tool) {
     // they were, and the tool is chosen either way.
     TextRecord record = app_.TextTool();
     record.textColor = context_->ActiveColor();
-    const std::optional<TextRecord> edited =
-        textDialog_ ? textDialog_(record) : RunTextDialog(this, record);
+    const std::optional<TextRecord> edited = app_.Dialogs().TextDialog(this, record);
     if (edited) app_.SetTextTool(*edited);
     const QSize lettering = RenderTextKnots(app_.TextTool()).size();
     context_->SetTextKnots(lettering.width(), lettering.height());
@@ -564,7 +560,7 @@ QDockWidget* CMainFrame::AddDock(int commandId, const char* title, QWidget* cont
 
 void CMainFrame::BuildDocks() {
   colorBox_ = new ColorBox(this);
-  spectrum_ = new SpectrumPane(this);
+  spectrum_ = new SpectrumPane(context_, this);
   layers_ = new LayerManager(this);
   histogram_ = new HistogramPane(this);
   AddDock(kCmdActiveColor, kColorBoxTitle, colorBox_, Qt::RightDockWidgetArea);

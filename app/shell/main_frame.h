@@ -64,11 +64,6 @@ class CMainFrame : public QMainWindow {
   bool CloseAllDesigns();
   // The asking of a design window that closes with unsaved changes.
   bool AskToSave(DesignWindow& window);
-  // Answers the save question instead of a message box: 1 yes, 0 no, -1 cancel (for tests and
-  // for closing without a screen).
-  void SetSaveAnswer(std::function<int(const CDemoDoc&)> answer) {
-    saveAnswer_ = std::move(answer);
-  }
 
   // --- commands ---------------------------------------------------------------------------
   QAction* Action(int id) const { return actions_.value(id); }
@@ -77,10 +72,6 @@ class CMainFrame : public QMainWindow {
   bool IsCommandEnabled(int id);
   // The tool switch of the menus and bars; the text tool first asks for its text.
   void SelectTool(int tool);
-  // The text tool's dialog: given the record to start from, the confirmed record or nothing.
-  // The modal dialog unless something (a test) is set here.
-  using TextDialogRunner = std::function<std::optional<TextRecord>(const TextRecord&)>;
-  void SetTextDialogRunner(TextDialogRunner run) { textDialog_ = std::move(run); }
 
   // --- parts of the window, for the shell and its tests -------------------------------------
   ShellContext* Context() const { return context_; }
@@ -195,8 +186,6 @@ class CMainFrame : public QMainWindow {
   // for every dab.
   QTimer paneTimer_;
   QPointer<DesignWindow> lastActive_;
-  std::function<int(const CDemoDoc&)> saveAnswer_;
-  TextDialogRunner textDialog_;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
   bool fullScreen_ = false;
   Qt::WindowStates stateBeforeFullScreen_;

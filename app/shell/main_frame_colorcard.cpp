@@ -39,7 +39,7 @@ CDlgIC* CardOf(const DesignWindow* window) {
 }  // namespace
 
 void CMainFrame::AttachColorCard(DesignWindow* window) {
-  auto* card = new CDlgIC(&window->Document());
+  auto* card = new CDlgIC(&window->Document(), context_, app_.Dialogs());
   card->SetSettings(&app_.Settings());
   card->SetOtherDesigns([this, window] {
     QList<CDlgIC::OtherDesign> others;
@@ -77,7 +77,7 @@ void CMainFrame::BuildColorCardCommands() {
   auto withPrompt = [this](auto command) {
     return [this, command] {
       if (CDemoDoc* doc = ActiveDocument(); doc && IsIndexedDesign(*doc)) {
-        MessagePrompt prompt(this);
+        MessagePrompt prompt(app_.Dialogs(), this);
         command(*doc, prompt);
       }
     };
@@ -116,7 +116,7 @@ void CMainFrame::BuildColorCardCommands() {
         const DesignImage* source = nullptr;
         for (DesignWindow* w : DesignWindows())
           if (&w->Document() != doc && !w->IsClosed()) source = w->Document().Image();
-        MessagePrompt prompt(this);
+        MessagePrompt prompt(app_.Dialogs(), this);
         ExtractColorsFromDesign(*doc, source, app_.DataFolder().toStdString(), prompt);
       },
       indexed);

@@ -14,12 +14,13 @@
 #include "canvas/demo_view.h"
 #include "canvas/design_actions.h"
 #include "dialogs/settings_sheet.h"
+#include "edit/clipboard_commands.h"
+#include "edit/qimage_convert.h"
 #include "settings/folders.h"
 #include "shell/capture_dialog.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
 #include "shell/main_frame.h"
-#include "shell/outside_picture.h"
 #include "shell/profile_values.h"
 #include "shell/scanner.h"
 #include "shell/shell_context.h"
@@ -55,7 +56,7 @@ void CMainFrame::Paste() {
 
 void CMainFrame::NewFromClipboard() {
   std::unique_ptr<DesignImage> image =
-      DesignImageFromClipboard(QApplication::clipboard()->mimeData());
+      NewDesignFromMimeData(QApplication::clipboard()->mimeData());
   CDemoDoc& doc =
       AddDesign(UntitledDocument(std::move(image), Numbered(kClipboardImageTitle, imageCounter_++)))
           ->Document();
@@ -68,7 +69,7 @@ void CMainFrame::NewFromWindow() {
   const QImage picture = GrabTarget(*dialog.Chosen(), this);
   // A window wholly off the screen gives nothing, and nothing is made.
   if (picture.isNull()) return;
-  CDemoDoc& doc = AddDesign(UntitledDocument(DesignImageFromPicture(picture),
+  CDemoDoc& doc = AddDesign(UntitledDocument(NewDesignFromPicture(picture),
                                              Numbered(kCapturedImageTitle, imageCounter_++)))
                       ->Document();
   ShowDesignStatus(doc, 0);
@@ -110,7 +111,7 @@ void CMainFrame::AcquireFromScanner() {
                                                 QStringLiteral(" (") + error + QLatin1Char(')'));
     return;
   }
-  CDemoDoc& doc = AddDesign(UntitledDocument(DesignImageFromPicture(picture),
+  CDemoDoc& doc = AddDesign(UntitledDocument(NewDesignFromPicture(picture),
                                              Numbered(kAcquiredImageTitle, imageCounter_++)))
                       ->Document();
   ShowDesignStatus(doc, 0);
@@ -132,7 +133,7 @@ void CMainFrame::ToggleFullScreen() {
 }
 
 void CMainFrame::OpenSettings(int page) {
-  if (!ShowSettingsSheet(this, app_.Settings(), page)) return;
+  if (!ShowSettingsSheet(app_.Dialogs(), this, app_.Settings(), page)) return;
   // Confirmed settings change what every view lays out.
   for (DesignWindow* w : DesignWindows()) w->Document().UpdateAllViews(kHintSizeOrZoom);
 }

@@ -25,8 +25,10 @@
 #include "shell/file_dialogs.h"
 #include "shell/logo_mdi.h"
 #include "shell/main_frame.h"
+#include "shell/message_prompt.h"
 #include "shell/recent_files.h"
 #include "shell/shell_context.h"
+#include "shell/shell_texts.h"
 #include "shell/status_panes.h"
 #include "tools/knot_readout.h"
 #include "tools/tool_ids.h"
@@ -35,12 +37,6 @@
 
 namespace nilgo {
 
-namespace {
-
-// The question asked before a design with unsaved changes closes.
-constexpr char kSaveChangesQuestion[] = "تغییرات «%1» ذخیره شود؟";
-
-}  // namespace
 
 QList<DesignWindow*> CMainFrame::OpenDesign(const QString& path, bool addToRecent) {
   OpenContext context;
@@ -63,7 +59,7 @@ QList<DesignWindow*> CMainFrame::OpenDesign(const QString& path, bool addToRecen
 }
 
 DesignWindow* CMainFrame::AddDesign(std::unique_ptr<CDemoDoc> doc) {
-  auto* window = new DesignWindow(std::move(doc));
+  auto* window = new DesignWindow(std::move(doc), context_);
   window->SetAutoRecoverFolder(app_.AutoRecoverFolder().toStdString());
   window->SetSaveQuestion([this](DesignWindow& w) { return AskToSave(w); });
   mdi_->addSubWindow(window);
@@ -244,18 +240,11 @@ bool CMainFrame::SaveDocument(CDemoDoc& doc, bool asName, bool replace) {
 bool CMainFrame::AskToSave(DesignWindow& window) {
   CDemoDoc& doc = window.Document();
   mdi_->setActiveSubWindow(&window);
-  int answer = 0;
-  if (saveAnswer_) {
-    answer = saveAnswer_(doc);
-  } else {
-    const auto button = QMessageBox::question(
-        this, QString::fromUtf8(kMainTitle),
-        QString::fromUtf8(kSaveChangesQuestion).arg(QString::fromStdString(doc.title)),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    answer = button == QMessageBox::Yes ? 1 : button == QMessageBox::No ? 0 : -1;
-  }
-  if (answer < 0) return false;
-  if (answer == 0) return true;
+  MessagePrompt prompt(app_.Dialogs(), this);
+  const PromptAnswer answer = prompt.AskYesNoCancel(
+      QString::fromUtf8(kSaveChangesQuestion).arg(QString::fromStdString(doc.title)).toStdString());
+  if (answer == PromptAnswer::kCancel) return false;
+  if (answer == PromptAnswer::kNo) return true;
   return SaveDocument(doc, false);
 }
 

@@ -23,7 +23,7 @@ void CMainFrame::BuildPrintCommands() {
         CDemoDoc* doc = ActiveDocument();
         if (!doc || !doc->HasDesign()) return;
         ActiveView()->SetPrintKind(kPrintPicture);
-        PrintPicturePreview(ActiveView(), *doc, app_.Settings());
+        PrintPicturePreview(ActiveView(), *doc, app_.Settings(), app_.Dialogs());
       },
       [this] { return HasDesign(); });
   AddCommand(
@@ -32,7 +32,8 @@ void CMainFrame::BuildPrintCommands() {
         CDemoDoc* doc = ActiveDocument();
         if (!CanPrintMap(doc)) return;
         CodedMapRange range;
-        if (PrintCodedMapPreview(ActiveView(), *doc, app_.Settings(), app_.Messages(), {}, &range))
+        if (PrintCodedMapPreview(ActiveView(), *doc, app_.Settings(), app_.Messages(),
+                                 app_.Dialogs(), {}, &range))
           ActiveView()->SetPrintKind(kPrintCodedMap, range);
       },
       [this] { return CanPrintMap(ActiveDocument()); });
@@ -43,8 +44,8 @@ void CMainFrame::BuildPrintCommands() {
         CDemoDoc* doc = ActiveDocument();
         CDemoView* view = ActiveView();
         if (!doc || !view) return;
-        PrintDirectly(view, *doc, app_.Settings(), app_.Messages(), view->PrintKind(),
-                      view->PrintRange());
+        PrintDirectly(view, *doc, app_.Settings(), app_.Messages(), app_.Dialogs(),
+                      view->PrintKind(), view->PrintRange());
       },
       [this] { return HasDesign(); });
   SetActionHint(print, QString::fromUtf8(kPrintToolTip));

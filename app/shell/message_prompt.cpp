@@ -1,28 +1,23 @@
 #include "shell/message_prompt.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 namespace nilgo {
 
-namespace {
-
-QString Title() { return QApplication::applicationDisplayName(); }
-
-}  // namespace
-
 void MessagePrompt::Message(const std::string& text) {
-  QMessageBox::information(parent_, Title(), QString::fromStdString(text));
+  dialogs_.Message(parent_, QString::fromStdString(text));
 }
 
 bool MessagePrompt::AskOkCancel(const std::string& text) {
-  return QMessageBox::question(parent_, Title(), QString::fromStdString(text),
-                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return dialogs_.Ask(parent_, QString::fromStdString(text), PromptButtons::kOkCancel) ==
+         PromptAnswer::kYes;
 }
 
 bool MessagePrompt::AskYesNo(const std::string& text) {
-  return QMessageBox::question(parent_, Title(), QString::fromStdString(text),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return dialogs_.Ask(parent_, QString::fromStdString(text), PromptButtons::kYesNo) ==
+         PromptAnswer::kYes;
+}
+
+PromptAnswer MessagePrompt::AskYesNoCancel(const std::string& text) {
+  return dialogs_.Ask(parent_, QString::fromStdString(text), PromptButtons::kYesNoCancel);
 }
 
 }  // namespace nilgo

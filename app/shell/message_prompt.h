@@ -1,20 +1,23 @@
 #pragma once
-// The core's messages and questions as message boxes over a window, texts as the core gives
-// them.
+// The core's messages and questions asked over a window through the dialog runner, texts as
+// the core gives them, so they are answered where every other dialog is.
 #include <QWidget>
 
+#include "dialogs/dialog_runner.h"
 #include "util/prompt.h"
 
 namespace nilgo {
 
 class MessagePrompt : public Prompt {
  public:
-  explicit MessagePrompt(QWidget* parent) : parent_(parent) {}
+  MessagePrompt(DialogRunner& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
   void Message(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  PromptAnswer AskYesNoCancel(const std::string& text) override;
 
  private:
+  DialogRunner& dialogs_;
   QWidget* parent_;
 };
 

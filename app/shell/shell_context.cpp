@@ -4,20 +4,10 @@
 
 namespace nilgo {
 
-namespace {
-ShellContext* g_context = nullptr;
-}
-
 ShellContext::ShellContext(QObject* parent)
-    : QObject(parent), currentTool_(kInitialTool), previousTool_(kInitialTool) {
-  g_context = this;
-}
+    : QObject(parent), currentTool_(kInitialTool), previousTool_(kInitialTool) {}
 
-ShellContext::~ShellContext() {
-  if (g_context == this) g_context = nullptr;
-}
-
-ShellContext* ShellContext::Get() { return g_context; }
+ShellContext::~ShellContext() = default;
 
 void ShellContext::SelectTool(int tool) {
   if (!IsTool(tool)) return;

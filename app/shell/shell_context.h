@@ -1,7 +1,8 @@
 #pragma once
 // What the canvas and the tool windows ask of the program's shell: the current drawing tool,
 // the active colour, the values of the option bars and the status bar. The main window owns
-// the one instance; Get() is null while there is none (a canvas tested on its own).
+// the one instance and hands it to the windows it makes; a window given none (a canvas tested
+// on its own) does without.
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -21,7 +22,6 @@ class ShellContext : public QObject {
  public:
   explicit ShellContext(QObject* parent = nullptr);
   ~ShellContext() override;
-  static ShellContext* Get();
 
   // --- tools ----------------------------------------------------------------------------
   int CurrentTool() const { return currentTool_; }

@@ -113,4 +113,7 @@ inline constexpr char kLoadTimeStatus[] = "Time (s): %.3f";
 inline constexpr char kLogoCaption[] = "نرم افزار طراحی فرش نیلگو نسخه ";
 inline constexpr char kLogoCaptionFont[] = "Times New Roman";
 
+// Asked before a design with unsaved changes closes; %1 is the design's title.
+inline constexpr char kSaveChangesQuestion[] = "تغییرات «%1» ذخیره شود؟";
+
 }  // namespace nilgo

@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 namespace nilgo {
 

@@ -21,18 +21,6 @@ QColor ToQColor(uint32_t c) { return QColor(ColorR(c), ColorG(c), ColorB(c)); }
 
 constexpr int kEndBar = 6;  // height of the start and end bars
 
-uint32_t ActiveColor() {
-  ShellContext* shell = ShellContext::Get();
-  return shell ? shell->ActiveColor() : MakeColor(255, 255, 255);
-}
-bool PickerActive() {
-  ShellContext* shell = ShellContext::Get();
-  return shell && shell->CurrentTool() == kToolColorPicker;
-}
-void SetActiveColor(uint32_t color) {
-  if (ShellContext* shell = ShellContext::Get()) shell->SetActiveColor(color);
-}
-
 }  // namespace
 
 CSmallColorBox::CSmallColorBox(QWidget* parent) : QWidget(parent) {
@@ -145,8 +133,9 @@ void GradientStrip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) draggedPeg_ = -1;
 }
 
-SpectrumPane::SpectrumPane(QWidget* parent)
+SpectrumPane::SpectrumPane(ShellContext* shell, QWidget* parent)
     : QWidget(parent),
+      shell_(shell),
       strip_(new GradientStrip(&gradient_, this)),
       box_(new CSmallColorBox(this)),
       remove_(new QPushButton(Text(kRemovePegText), this)),
@@ -212,6 +201,22 @@ void SpectrumPane::OnColorBoxClick() {
   if (click.activeColor != ActiveColor()) SetActiveColor(click.activeColor);
   ShowSelection();
   box_->ShowColor(click.activeColor);
+}
+
+}  // namespace nilgo
+
+namespace nilgo {
+
+uint32_t SpectrumPane::ActiveColor() const {
+  return shell_ ? shell_->ActiveColor() : MakeColor(255, 255, 255);
+}
+
+bool SpectrumPane::PickerActive() const {
+  return shell_ && shell_->CurrentTool() == kToolColorPicker;
+}
+
+void SpectrumPane::SetActiveColor(uint32_t color) {
+  if (shell_) shell_->SetActiveColor(color);
 }
 
 }  // namespace nilgo

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace nilgo {
 
+class ShellContext;
+
 // The selected peg's colour, painted exactly as the colour is (no button face over it).
 class CSmallColorBox : public QWidget {
   Q_OBJECT
@@ -71,7 +73,9 @@ class GradientStrip : public QWidget {
 class SpectrumPane : public QWidget {
   Q_OBJECT
  public:
-  explicit SpectrumPane(QWidget* parent = nullptr);
+  // The active colour and the current tool come from shell; without one the active colour
+  // reads white and takes nothing.
+  explicit SpectrumPane(ShellContext* shell, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {220, 420}; }
 
   CGradient& Gradient() { return gradient_; }
@@ -87,7 +91,11 @@ class SpectrumPane : public QWidget {
 
  private:
   void ShowSelection();
+  uint32_t ActiveColor() const;
+  bool PickerActive() const;
+  void SetActiveColor(uint32_t color);
 
+  ShellContext* shell_;
   CGradient gradient_;
   GradientStrip* strip_;
   CSmallColorBox* box_;

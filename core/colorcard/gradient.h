@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 namespace nilgo {
 

@@ -14,7 +14,31 @@
 namespace nilgo {
 
 inline constexpr char kDesignImageMimeType[] = "application/x-nilgo-design-image";
+inline constexpr char kBmpMimeType[] = "image/bmp";
+inline constexpr char kSvgMimeType[] = "image/svg+xml";
 inline constexpr char kClipboardRefusedMessage[] = "Unable to set DIB clipboard data";
+
+// The forms a picture on the clipboard may take, in the order paste and a new design from the
+// clipboard both try them: the program's own form (the design image with its colour card,
+// exact), a BMP file (the bitmap with its palette's reserved bytes, read here), any other
+// picture the platform decodes, and a drawing (SVG, standing in for the metafile), rendered on
+// white at its own size.
+enum class ClipForm { kDesignImage, kBitmap, kPicture, kDrawing };
+inline constexpr ClipForm kClipFormOrder[] = {ClipForm::kDesignImage, ClipForm::kBitmap,
+                                              ClipForm::kPicture, ClipForm::kDrawing};
+
+// Reads the two forms core knows by their bytes: the program's own and the BMP file. An
+// indexed result has its colour card rebuilt. False (with the reason) for any other form or
+// bytes that do not read.
+bool ReadClipBytes(ClipForm form, std::span<const uint8_t> bytes, DesignImage& image,
+                   std::string& error);
+// The BMP form of a copy: a BMP file of the copy image.
+std::vector<uint8_t> ClipBmpFile(const DesignImage& copy);
+
+// What a transparent pixel of an outside picture becomes. A layer keeps it transparent, so the
+// design shows through: the transparent mark (an empty palette slot, or black in true colour).
+// A new design has nothing under it, so the picture is laid on white.
+enum class Transparency { kMark, kWhite };
 
 bool CanCopyDesign(const CDemoDoc& doc);
 
@@ -26,12 +50,11 @@ bool CanCopyDesign(const CDemoDoc& doc);
 // Redraws the views. An empty image when there is no design.
 DesignImage MakeCopyImage(const CDemoDoc& doc);
 
-// A packed DIB: BITMAPINFOHEADER, palette with reserved bytes, rows bottom-up padded to four
-// bytes. Empty for an image without a raster.
+// The copy as a packed device-independent bitmap (imaging/codecs/dib.h): header, palette with
+// reserved bytes, rows bottom-up. Empty for an image without a raster.
 std::vector<uint8_t> ToDib(const DesignImage& image);
-// Reads a packed DIB of 1, 4, 8 (palette kept with its reserved bytes), 16, 24 or 32 bits per
-// pixel, uncompressed or with bit fields; rows bottom-up or top-down. Fewer than 16 bits give
-// an 8-bit image, more a 24-bit one. Every size is checked against the bytes first.
+// A packed bitmap from the clipboard, read by the one bitmap reader, with its colour card
+// rebuilt when it is indexed.
 bool FromDib(std::span<const uint8_t> bytes, DesignImage& image, std::string& error);
 
 }  // namespace nilgo

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 namespace nilgo {
 
@@ -31,11 +31,7 @@ struct TextFont {
 };
 
 // Shortens text to kMaxTextUnits code units, never leaving half of a surrogate pair.
-inline std::u16string_view ClampText(std::u16string_view text) {
-  size_t n = std::min(text.size(), kMaxTextUnits);
-  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
-  return text.substr(0, n);
-}
+std::u16string_view ClampText(std::u16string_view text);
 
 class TextRecord {
  public:

@@ -63,7 +63,7 @@ std::string DefaultLatinName(const std::string& title) {
   std::string out;
   for (char c : title)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) out.push_back(c);
-  if (out.empty()) out = "N";
+  if (out.empty()) return std::string(1, 'N');
   if (out.size() > 8) out.resize(8);
   return out;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/undo_history.h"
+#include "model/undo_history.h"
 #include "imaging/color_mapping.h"
 #include "imaging/design_image.h"
 #include "model/layer_slot.h"

@@ -66,6 +66,12 @@ bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prom
   return true;
 }
 
+bool PenPress(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prompt& prompt) {
+  doc.RecordUndoSnapshot();
+  doc.SetModifiedFlag();
+  return PenDab(doc, x, y, penSize, activeColor, prompt);
+}
+
 bool TickColorUnder(CDemoDoc& doc, int x, int y, bool on) {
   const DesignImage* design = doc.Background();
   if (!design || !design->IsIndexed() || !design->Contains(x, y)) return false;

@@ -26,6 +26,9 @@ void ForEachDabKnot(int cx, int cy, int size, int width, int height,
 // nothing is painted (false). Knots outside the raster or the selection stay as they are.
 // The views are told about the square of knots within a pen size of (x, y).
 bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prompt& prompt);
+// The press that begins a pen stroke: the stroke's one undo step and the modified mark, then
+// its first dab. The dabs of the drag that follows add no further step.
+bool PenPress(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prompt& prompt);
 
 // The colour tick tool: the palette index of the design knot under (x, y) gets its tick set or
 // cleared on the card shown (the active layer's), and the eligible colours follow. Does nothing on a true-colour design; returns true

@@ -5,6 +5,9 @@
 
 namespace nilgo {
 
+enum class PromptAnswer { kYes, kNo, kCancel };  // kYes also stands for OK
+enum class PromptButtons { kOkCancel, kYesNo, kYesNoCancel };
+
 class Prompt {
  public:
   virtual ~Prompt() = default;
@@ -13,6 +16,9 @@ class Prompt {
   virtual bool AskOkCancel(const std::string& text) = 0;
   // Yes / No; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // Yes / No / Cancel, as before closing a design with unsaved changes. A prompt that cannot
+  // ask takes Cancel, the answer that loses nothing.
+  virtual PromptAnswer AskYesNoCancel(const std::string&) { return PromptAnswer::kCancel; }
 };
 
 // A prompt that says nothing and takes the safe answer (Cancel, No): for headless use.

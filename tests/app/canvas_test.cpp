@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "scripted_dialogs.h"
 #include "canvas/demo_view.h"
 #include "canvas/design_actions.h"
 #include "dialogs/dimensions_window.h"
@@ -79,6 +80,8 @@ void WhenModalOpens(std::function<void(QDialog*)> action) {
 
 class CanvasTest : public QObject {
   Q_OBJECT
+
+  nilgo::testing::ScriptedDialogs dialogs_;  // answers every dialog the windows ask
 
  private:
   std::unique_ptr<CDemoDoc> NewDoc(int w, int h) {
@@ -345,7 +348,7 @@ class CanvasTest : public QObject {
     QWidget window;
     CarpetSettings settings;
     DesignActions actions(
-        &window, [&] { return active; }, &settings);
+        &window, [&] { return active; }, &settings, dialogs_);
     QCOMPARE(actions.EditActions().size(), 4);
     QCOMPARE(actions.ImageActions().size(), 6);
     QCOMPARE(actions.ZoomActions().size(), 4);
@@ -402,13 +405,13 @@ class CanvasTest : public QObject {
       dialog->accept();
     });
     const std::optional<DimensionsDialogState> confirmed =
-        RunDimensionsDialog(nullptr, NewDesignState());
+        RunDimensionsDialog(dialogs_, nullptr, NewDesignState());
     QVERIFY(confirmed);
     QCOMPARE(confirmed->Density(), 571u);
     QCOMPARE(confirmed->Width(), 1000);
 
     WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
-    QVERIFY(!RunDimensionsDialog(nullptr, NewDesignState()));
+    QVERIFY(!RunDimensionsDialog(dialogs_, nullptr, NewDesignState()));
 
     WhenModalOpens([](QDialog* dialog) {
       const QList<QSpinBox*> boxes = dialog->findChildren<QSpinBox*>();
@@ -434,7 +437,7 @@ class CanvasTest : public QObject {
       dialog->findChild<QSpinBox*>("jpegQuality")->setValue(80);
       dialog->accept();
     });
-    QVERIFY(ShowSettingsSheet(nullptr, settings, kSettingsPageGeneral));
+    QVERIFY(ShowSettingsSheet(dialogs_, nullptr, settings, kSettingsPageGeneral));
     QCOMPARE(settings.m_AutosavePeriod, 5);
     QCOMPARE(settings.m_optJpegQuality, 80.0);
 
@@ -442,7 +445,7 @@ class CanvasTest : public QObject {
       dialog->findChild<QComboBox*>("autosavePeriod")->setCurrentIndex(0);
       dialog->reject();
     });
-    QVERIFY(!ShowSettingsSheet(nullptr, settings, kSettingsPageGeneral));
+    QVERIFY(!ShowSettingsSheet(dialogs_, nullptr, settings, kSettingsPageGeneral));
     QCOMPARE(settings.m_AutosavePeriod, 5);
   }
 

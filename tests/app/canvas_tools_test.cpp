@@ -43,7 +43,7 @@ class CanvasToolsTest : public QObject {
     shell_ = std::make_unique<ShellContext>();
     doc_ = testing::MakeSmallDesign(100, 100);
     doc_->zoom = 4;
-    view_ = std::make_unique<CDemoView>(doc_.get());
+    view_ = std::make_unique<CDemoView>(doc_.get(), shell_.get());
     view_->resize(200, 200);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -268,7 +268,7 @@ class CanvasToolsTest : public QObject {
   void stampCopiesFromAnotherDesignUntilChosenAnew() {
     auto sourceDoc = testing::MakeSmallDesign(10, 10);
     sourceDoc->zoom = 4;
-    CDemoView source(sourceDoc.get());
+    CDemoView source(sourceDoc.get(), shell_.get());
     source.resize(100, 100);
     shell_->SelectTool(kToolStampPen);
     shell_->SetStampSize(1);

@@ -14,12 +14,12 @@
 #include <QTest>
 #include <memory>
 
+#include "scripted_dialogs.h"
 #include "canvas/demo_view.h"
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_card_window.h"
 #include "colorcard/color_properties_dialog.h"
-#include "dialogs/dialog_help.h"
 #include "dialogs/carpet_page.h"
 #include "shell/shell_context.h"
 #include "tools/tool_ids.h"
@@ -69,10 +69,12 @@ class RecordingPrompt : public Prompt {
 
 class ColorCardTest : public QObject {
   Q_OBJECT
+
+  nilgo::testing::ScriptedDialogs dialogs_;  // answers every dialog the windows ask
  private slots:
   void listsEveryColourWithItsTexts() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     CICListCtrl* list = card.List();
     QCOMPARE(list->rowCount(), 4);
     QCOMPARE(list->columnCount(), 7);
@@ -88,7 +90,7 @@ class ColorCardTest : public QObject {
   void swatchClickFollowsTheTool() {
     auto doc = Design();
     ShellContext shell;
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), &shell, dialogs_);
     card.resize(400, 300);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -115,7 +117,7 @@ class ColorCardTest : public QObject {
 
   void draggedRowMovesInTheCardList() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.resize(400, 300);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -149,7 +151,7 @@ class ColorCardTest : public QObject {
   void tickStripFollowsTheLayoutDirection() {
     for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
       auto doc = Design();
-      CDlgIC card(doc.get());
+      CDlgIC card(doc.get(), nullptr, dialogs_);
       card.setLayoutDirection(direction);
       card.resize(500, 300);
       card.show();
@@ -185,7 +187,7 @@ class ColorCardTest : public QObject {
     for (const auto& c : cases) QCOMPARE(CICListCtrl::EdgeScrollStep(c[0], c[1]), c[2]);
 
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.resize(400, 100);  // shorter than its rows, so the list can scroll
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -219,7 +221,7 @@ class ColorCardTest : public QObject {
 
   void checkBoxesAreTicks() {
     auto doc = Design();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     CICListCtrl* list = card.List();
     card.ClickHeader(kCardColumnCountIndex);
     QCOMPARE(card.SortState().key, CardSortKey::Usage);
@@ -240,7 +242,7 @@ class ColorCardTest : public QObject {
     auto doc = Design();
     doc->SetKnot(0, 0, 3);  // colour 3 now has 4 knots, colour 0 two
     doc->RefreshColorCardList();
-    CDlgIC card(doc.get());
+    CDlgIC card(doc.get(), nullptr, dialogs_);
     card.ClickHeader(kCardColumnCountIndex);
     QCOMPARE(doc->ColorCardList().front(), 0);
     QCOMPARE(doc->ColorCardList().back(), 3);
@@ -264,7 +266,7 @@ class ColorCardTest : public QObject {
   void spectrumClicksFollowTheCoreRules() {
     ShellContext shell;
     shell.SetActiveColor(MakeColor(0, 0, 255));
-    SpectrumPane pane;
+    SpectrumPane pane(&shell);
     const int pegs = pane.Gradient().PegCount();
     pane.OnLeftClick(0.3, false);
     QCOMPARE(pane.Gradient().PegCount(), pegs + 1);
@@ -278,7 +280,7 @@ class ColorCardTest : public QObject {
   // A peg picked in the strip shows its own colour in the box, not a lightened one, and
   // follows the pointer when dragged.
   void spectrumPegShowsItsColourAndDrags() {
-    SpectrumPane pane;
+    SpectrumPane pane(nullptr);
     pane.resize(220, 420);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -323,16 +325,14 @@ class ColorCardTest : public QObject {
     window.addAction(programHelp);
     int programHelpShown = 0;
     connect(programHelp, &QAction::triggered, &window, [&] { ++programHelpShown; });
-    auto* card = new CDlgIC(doc.get());
+    auto* card = new CDlgIC(doc.get(), nullptr, dialogs_);
     window.setCentralWidget(card);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QStringList topics;
-    SetDialogHelpHandler([&](const QString& topic) { topics << topic; });
+    dialogs_.asked.clear();
     card->List()->setFocus();
     QTest::keyClick(card->List(), Qt::Key_F1);
-    SetDialogHelpHandler({});
-    QCOMPARE(topics, QStringList{QString::fromUtf8(kColorCardHelpTopic)});
+    QCOMPARE(dialogs_.asked, QStringList{QStringLiteral("help ") + QString::fromUtf8(kColorCardHelpTopic)});
     QCOMPARE(programHelpShown, 0);
   }
 };

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "../core/fake_prompt.h"
+#include "scripted_dialogs.h"
 #include "small_design.h"
 #include "canvas/demo_view.h"
 #include "dialogs/coded_map_page.h"
-#include "dialogs/dialog_help.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "model/demo_doc.h"
@@ -38,6 +38,7 @@ namespace {
 
 // Records every text and answers no to every question.
 using RecordingPrompt = nilgo::testing::FakePrompt;
+using nilgo::testing::ScriptedDialogs;
 
 // An 8-bit design of w × h knots whose knot (x, y) has palette index (x + y) mod 5.
 std::unique_ptr<CDemoDoc> MakeDesign(int w, int h) {
@@ -67,6 +68,7 @@ int PdfPages(const QString& path) {
 struct StartedApp {
   QTemporaryDir root;
   RecordingPrompt prompt;
+  nilgo::testing::ScriptedDialogs dialogs;
   std::unique_ptr<CDemoApp> app;
   StartedApp() {
     qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
@@ -75,6 +77,7 @@ struct StartedApp {
     options.programFolder = root.path();
     options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
     options.prompt = &prompt;
+    options.dialogs = &dialogs;
     options.startAuxiliaryPrograms = false;
     options.showWindow = false;
     app = std::make_unique<CDemoApp>(options);
@@ -85,6 +88,8 @@ struct StartedApp {
 
 class PrintTest : public QObject {
   Q_OBJECT
+
+  ScriptedDialogs dialogs_;  // the dialogs of jobs opened without the program
 
  private slots:
   void outOfOrderNumberingOpensNoPreview() {
@@ -98,7 +103,7 @@ class PrintTest : public QObject {
     bool asked = false;
     QWidget parent;
     PrintPreviewWindow* window =
-        PrintCodedMapPreview(&parent, *doc, settings, prompt, [&](CodingRangeDialog&) {
+        PrintCodedMapPreview(&parent, *doc, settings, prompt, dialogs_, [&](CodingRangeDialog&) {
           asked = true;
           return true;
         });
@@ -128,14 +133,15 @@ class PrintTest : public QObject {
     QCOMPARE(prompt.shown.size(), size_t(1));
     QVERIFY(OpenPreviews().isEmpty());
     QVERIFY(frame.Action(kCmdPrintPreview));
-    frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    started.dialogs.script.assign(frame.DesignWindows().size(), PromptAnswer::kNo);
     QVERIFY(frame.CloseAllDesigns());
   }
 
   void rangeDialogRefusesBadRange() {
     auto doc = MakeDesign(12, 8);
     RecordingPrompt prompt;
-    CodingRangeDialog dialog(*doc, prompt);
+    ScriptedDialogs dialogs;
+    CodingRangeDialog dialog(*doc, prompt, dialogs);
     QCOMPARE(dialog.ToRowEdit()->text(), QStringLiteral("8"));
     QCOMPARE(dialog.ToKnotEdit()->text(), QStringLiteral("12"));
     dialog.ToRowEdit()->setText(QStringLiteral("9"));
@@ -162,13 +168,10 @@ class PrintTest : public QObject {
     QCOMPARE(dialog.Range(), (CodedMapRange{1, 6, 3, 12}));
 
     // F1 opens the dialog's help page.
-    QString topic;
-    SetDialogHelpHandler([&](const QString& t) { topic = t; });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClick(&dialog, Qt::Key_F1);
-    SetDialogHelpHandler({});
-    QCOMPARE(topic, QStringLiteral("045.htm"));
+    QCOMPARE(dialogs.asked, QStringList{QStringLiteral("help 045.htm")});
   }
 
   void savedPdfHasTheEnginesPages() {
@@ -177,7 +180,7 @@ class PrintTest : public QObject {
     settings.DasteRaj = 10;  // five groups, each on its own pages
     RecordingPrompt prompt;
     QWidget parent;
-    PrintPreviewWindow* window = PrintCodedMapPreview(&parent, *doc, settings, prompt,
+    PrintPreviewWindow* window = PrintCodedMapPreview(&parent, *doc, settings, prompt, dialogs_,
                                                       [](CodingRangeDialog&) { return true; });
     QVERIFY(window != nullptr);
     QVERIFY(prompt.shown.empty());
@@ -204,11 +207,12 @@ class PrintTest : public QObject {
     frame.AddDesign(MakeDesign(60, 45));
     QVERIFY(frame.IsCommandEnabled(kCmdPrint));
     QString output;
-    SetPrintDialogAnswer([&](QPrinter& printer) {
+    const ScriptedDialogs::PrintAnswer toPdf = [&](QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(output);
       return true;
-    });
+    };
+    started.dialogs.script = {toPdf, toPdf};
     // Before any job the kind is the plain picture: one page.
     output = root.filePath(QStringLiteral("picture.pdf"));
     print->trigger();
@@ -220,13 +224,13 @@ class PrintTest : public QObject {
     print->trigger();
     QVERIFY(PdfPages(output) >= 5);
     // A cancelled dialog prints nothing.
-    SetPrintDialogAnswer([](QPrinter&) { return false; });
+    started.dialogs.script = {ScriptedDialogs::PrintAnswer([](QPrinter&) { return false; })};
     output = root.filePath(QStringLiteral("none.pdf"));
     print->trigger();
     QVERIFY(!QFile::exists(output));
-    SetPrintDialogAnswer({});
+    QCOMPARE(started.dialogs.asked.count(QStringLiteral("print dialog")), 3);
     QVERIFY(OpenPreviews().isEmpty());
-    frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    started.dialogs.script.assign(frame.DesignWindows().size(), PromptAnswer::kNo);
     QVERIFY(frame.CloseAllDesigns());
   }
 
@@ -274,7 +278,7 @@ class PrintTest : public QObject {
     RecordingPrompt prompt;
     QWidget parent;
     PrintPreviewWindow* window =
-        PrintCodedMapPreview(&parent, doc, settings, prompt, [](CodingRangeDialog& dialog) {
+        PrintCodedMapPreview(&parent, doc, settings, prompt, dialogs_, [](CodingRangeDialog& dialog) {
           dialog.ToRowEdit()->setText(QStringLiteral("40"));
           dialog.accept();
           return dialog.result() == QDialog::Accepted;

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,6 +38,7 @@
 #include "../core/fake_prompt.h"
 #include "canvas/demo_view.h"
 #include "canvas/design_actions.h"
+#include "edit/clip_data.h"
 #include "edit/floating_layer.h"
 #include "imaging/text_record.h"
 #include "io/design_files.h"
@@ -52,7 +54,9 @@
 #include "shell/profile_values.h"
 #include "shell/recent_files.h"
 #include "shell/shell_context.h"
+#include "shell/shell_texts.h"
 #include "shell/status_panes.h"
+#include "scripted_dialogs.h"
 #include "small_design.h"
 #include "tools/knot_readout.h"
 #include "tools/selection_tool.h"
@@ -85,21 +89,21 @@ class ShellTest : public QObject {
   QString program_;  // a program folder with the logo, the help pages and the sample
   QString designs_;
   RecordingPrompt prompt_;
+  nilgo::testing::ScriptedDialogs dialogs_;
 
   std::unique_ptr<CDemoApp> StartApp(const QStringList& files = {}, bool* started = nullptr) {
     AppOptions options;
     options.programFolder = program_;
     options.resourceFolders = {program_};
     options.prompt = &prompt_;
+    // Every dialog is answered from dialogs_'s script; one not scripted (the text tool's, say)
+    // is cancelled rather than left waiting for a user.
+    options.dialogs = &dialogs_;
     options.startAuxiliaryPrograms = false;
     options.showWindow = false;
     auto app = std::make_unique<CDemoApp>(options);
     const bool ok = app->Start(files);
     if (started) *started = ok;
-    // The text tool's modal dialog would wait for a user; unless a test says otherwise it is
-    // cancelled.
-    if (CMainFrame* frame = app->MainFrame())
-      frame->SetTextDialogRunner([](const TextRecord&) { return std::optional<TextRecord>(); });
     return app;
   }
 
@@ -130,6 +134,8 @@ class ShellTest : public QObject {
 
   void init() {
     prompt_.shown.clear();
+    dialogs_.script.clear();
+    dialogs_.asked.clear();
     ClearAutoRecover();
     QApplication::clipboard()->clear();
   }
@@ -351,6 +357,86 @@ class ShellTest : public QObject {
     QCOMPARE(frame->Layers()->ListedLayers(), (QList<int>{0, 1}));
   }
 
+  // Paste onto a design and a new design from the clipboard read the same forms in the same
+  // order: the BMP form alone, a picture with transparent pixels, a drawing with nothing in it.
+  // Transparency differs on purpose: a floating layer lets the design show through, a new
+  // design is laid on white.
+  void pasteAndNewDesignReadTheClipboardAlike() {
+    DesignImage bitmap;
+    bitmap.Create(3, 1, 8);
+    bitmap.SetNumColors(3);
+    bitmap.SetPaletteColorValue(0, MakeColor(10, 20, 30));
+    bitmap.SetPaletteColorValue(1, MakeColor(40, 50, 60));
+    bitmap.SetPaletteColorValue(2, kDisabledColor);
+    bitmap.RawRow(0)[0] = 1, bitmap.RawRow(0)[1] = 2;
+    const std::vector<uint8_t> bmp = ClipBmpFile(bitmap);
+    QImage clear(2, 1, QImage::Format_ARGB32);
+    clear.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    clear.setPixel(1, 0, qRgba(200, 0, 0, 255));
+
+    struct Case {
+      const char* name;
+      std::function<QMimeData*()> data;
+      int width;       // 0: nothing is read
+      bool indexed;
+      uint32_t left;   // the colour of knot (0, 0) on a new design
+      bool leftSeeThrough;  // knot (0, 0) of the floating layer lets the design through
+      bool rightSeeThrough;
+    };
+    const std::vector<Case> cases = {
+        {"BMP form alone",
+         [&] {
+           auto* d = new QMimeData;
+           d->setData(kBmpMimeType, QByteArray(reinterpret_cast<const char*>(bmp.data()),
+                                               qsizetype(bmp.size())));
+           return d;
+         },
+         3, true, MakeColor(40, 50, 60), false, true},
+        {"picture with a transparent pixel",
+         [&] {
+           auto* d = new QMimeData;
+           d->setImageData(clear);
+           return d;
+         },
+         2, false, MakeColor(255, 255, 255), true, false},
+        {"drawing of nothing",
+         [] {
+           auto* d = new QMimeData;
+           d->setData(kSvgMimeType, "<svg xmlns='http://www.w3.org/2000/svg'></svg>");
+           return d;
+         },
+         0, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+      auto app = StartApp();
+      CMainFrame* frame = app->MainFrame();
+      QApplication::clipboard()->setMimeData(c.data());
+      frame->Action(kCmdPaste)->trigger();
+      QCOMPARE(frame->DesignWindows().size(), 1);
+      const DesignImage* made = frame->ActiveDocument()->Background();
+      QCOMPARE(made && made->IsValid() ? made->GetWidth() : 0, c.width);
+      if (c.width) {
+        QVERIFY2(made->IsIndexed() == c.indexed, c.name);
+        QCOMPARE(made->GetPixelColor(0, 0) & 0xFFFFFFu, c.left);
+      }
+      app.reset();
+
+      app = StartApp({Design(QStringLiteral("one.bmp"))});
+      frame = app->MainFrame();
+      QApplication::clipboard()->setMimeData(c.data());
+      frame->Action(kCmdPaste)->trigger();
+      CDemoDoc& doc = *frame->ActiveDocument();
+      QCOMPARE(HasFloatingLayer(doc), c.width != 0);
+      if (c.width) {
+        const DesignImage& layer = *doc.Slot(1).image;
+        QCOMPARE(layer.GetWidth(), c.width);
+        QVERIFY2(layer.IsIndexed() == c.indexed, c.name);
+        QVERIFY2(IsTransparentLayerPixel(layer, 0, 0) == c.leftSeeThrough, c.name);
+        QVERIFY2(IsTransparentLayerPixel(layer, 1, 0) == c.rightSeeThrough, c.name);
+      }
+    }
+  }
+
   void toolsReachTheDesignThroughTheWindow() {
     auto app = StartApp({Design(QStringLiteral("two.bmp"))});
     CMainFrame* frame = app->MainFrame();
@@ -438,10 +524,11 @@ class ShellTest : public QObject {
     const TextRecord kept = app->TextTool();
     std::vector<TextRecord> offered;
     std::optional<TextRecord> answer;  // cancelled first
-    frame->SetTextDialogRunner([&](const TextRecord& record) {
+    const auto textDialog = [&](const TextRecord& record) {
       offered.push_back(record);
       return answer;
-    });
+    };
+    dialogs_.script = {textDialog, textDialog};
     frame->SelectTool(kToolText);
     QCOMPARE(offered.size(), size_t(1));
     QCOMPARE(offered[0].textColor, MakeColor(1, 2, 3));
@@ -573,7 +660,7 @@ class ShellTest : public QObject {
     // The layer lay at the top-left corner of the view: its bottom row on design row 2.
     QCOMPARE(int(doc.GetKnot(0, 2)), 3);  // the card's blue
     QVERIFY(doc.IsModified());
-    frame->SetSaveAnswer([](const CDemoDoc&) { return 0; });
+    dialogs_.script = {PromptAnswer::kNo};
     frame->CloseAllDesigns();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(layers->RowCount(), 0);
@@ -586,17 +673,14 @@ class ShellTest : public QObject {
     CDemoDoc& doc = *frame->ActiveDocument();
     doc.SetKnot(0, 0, 2);
     doc.SetModifiedFlag(true);
-    QStringList asked;
-    int answer = -1;
-    frame->SetSaveAnswer([&](const CDemoDoc& d) {
-      asked << QString::fromStdString(d.title);
-      return answer;
-    });
+    dialogs_.asked.clear();
+    dialogs_.script = {PromptAnswer::kCancel};
     QVERIFY(!frame->CloseAllDesigns());  // cancelled: the design stays
     QCOMPARE(frame->DesignWindows().size(), 1);
-    answer = 1;  // yes: saved to its own file, then closed
+    dialogs_.script = {PromptAnswer::kYes};  // saved to its own file, then closed
     QVERIFY(frame->CloseAllDesigns());
-    QCOMPARE(asked, (QStringList{QStringLiteral("copy.bmp"), QStringLiteral("copy.bmp")}));
+    const QString question = QString::fromUtf8(kSaveChangesQuestion).arg(QStringLiteral("copy.bmp"));
+    QCOMPARE(dialogs_.asked, (QStringList{question, question}));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(frame->DesignWindows().size(), 0);
     const QList<DesignWindow*> reopened = frame->OpenDesign(Design(QStringLiteral("copy.bmp")));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 namespace nilgo {
 namespace {

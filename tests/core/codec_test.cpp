@@ -201,7 +201,9 @@ TEST(CodecRoundTrip, WriteThenReadBack) {
     ASSERT_EQ(back.GetBpp(), original.GetBpp());
     if (c.indexed) {
       EXPECT_EQ(back.RawPixels(), original.RawPixels());
-      if (c.keepsColourCount) EXPECT_EQ(back.GetNumColors(), original.GetNumColors());
+      if (c.keepsColourCount) {
+        EXPECT_EQ(back.GetNumColors(), original.GetNumColors());
+      }
       for (int i = 0; i < original.GetNumColors(); ++i) {
         RgbQuad expected = original.GetPaletteColor(i), actual = back.GetPaletteColor(i);
         if (!c.keepsReserved) expected.reserved = actual.reserved = 0;
@@ -602,7 +604,9 @@ TEST(CodecDamaged, EveryPrefixOfAWrittenFileIsSafe) {
     for (size_t size = 0; size < whole.size(); size += 7) {
       std::vector<DesignImage> frames;
       std::string error;
-      if (!DecodeImage(Cut(whole, size), type, frames, error)) EXPECT_FALSE(error.empty());
+      if (!DecodeImage(Cut(whole, size), type, frames, error)) {
+        EXPECT_FALSE(error.empty());
+      }
     }
   }
 }
@@ -618,7 +622,9 @@ TEST(CodecDamaged, RandomlyDamagedFilesFailCleanly) {
       for (int i = 0; i < flips; ++i) damaged[random() % damaged.size()] = uint8_t(random());
       std::vector<DesignImage> frames;
       std::string error;
-      if (!DecodeImage(damaged, type, frames, error)) EXPECT_FALSE(error.empty()) << type;
+      if (!DecodeImage(damaged, type, frames, error)) {
+        EXPECT_FALSE(error.empty()) << type;
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "imaging/design_image.h"
 #include "test_images.h"
 
@@ -101,6 +103,35 @@ TEST(DesignImageTest, SelectionConfinesWritesAndCounts) {
   image.SelectionDelete();
   image.RebuildColorCard();
   EXPECT_EQ(image.colorCard[0].knotCount, 11);
+}
+
+// The run write is the knot write over a row: the same selection confines both, and the
+// counts they leave agree. Each row of the table is written whole, past both edges.
+TEST(DesignImageTest, RunWritesObeyTheSelectionAsKnotWritesDo) {
+  struct Case {
+    const char* name;
+    std::function<void(DesignImage&)> select;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"no selection", [](DesignImage&) {}, Rows({"1111", "1111", "1111"})},
+      {"box", [](DesignImage& d) { d.SelectionAddRect({1, 1, 2, 0}); },
+       Rows({"0000", "0110", "0110"})},
+      {"two boxes", [](DesignImage& d) { d.SelectionAddRect({0, 2, 0, 2}), d.SelectionAddRect({3, 0, 3, 0}); },
+       Rows({"1000", "0000", "0001"})},
+  };
+  for (const Case& c : cases) {
+    DesignImage byRun = MakeDesign({"0000", "0000", "0000"}, {kRed, kWhite});
+    c.select(byRun);
+    DesignImage byKnot = byRun;
+    for (int y = 0; y < 3; ++y) {
+      byRun.SetPixelRun(y, -3, 9, 1);
+      for (int x = -3; x <= 9; ++x) byKnot.SetPixelIndex(x, y, 1);
+    }
+    EXPECT_EQ(Knots(byRun), c.after) << c.name;
+    EXPECT_EQ(Knots(byKnot), c.after) << c.name;
+    for (int i : {0, 1}) EXPECT_EQ(byRun.colorCard[i].knotCount, byKnot.colorCard[i].knotCount) << c.name;
+  }
 }
 
 TEST(DesignImageTest, PolygonSelectsInsideAndEdgeKnots) {

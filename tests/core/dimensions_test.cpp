@@ -6,7 +6,7 @@
 #include "fake_prompt.h"
 #include "imaging/density_units.h"
 #include "imaging/dimensions_dialog.h"
-#include "imaging/raster_commands.h"
+#include "edit/raster_commands.h"
 #include "model/demo_doc.h"
 #include "test_images.h"
 
@@ -283,12 +283,11 @@ struct HintLog : DocumentObserver {
   bool Saw(int hint) const { return std::find(hints.begin(), hints.end(), hint) != hints.end(); }
 };
 
-// A document over a design, with a counter standing in for the undo history.
+// A document over a design; its undo history counts the steps the commands take.
 struct Fixture {
   CDemoDoc doc;
   HintLog log;
-  int undoCalls = 0;
-  RecordUndoFn recordUndo = [this] { ++undoCalls; };
+  int UndoSteps() const { return doc.undo.Level(); }
 
   explicit Fixture(DesignImage design) {
     design.SetXDPM(657);
@@ -342,8 +341,8 @@ TEST(DimensionsCommand, OpensWithTheDesign) {
 
 TEST(DimensionsCommand, ConfirmingWithoutChangesTouchesNothing) {
   Fixture f(Stripes());
-  EXPECT_FALSE(ApplyDimensions(f.doc, *OpenDimensions(f.doc), f.recordUndo));
-  EXPECT_EQ(f.undoCalls, 0);
+  EXPECT_FALSE(ApplyDimensions(f.doc, *OpenDimensions(f.doc)));
+  EXPECT_EQ(f.UndoSteps(), 0);
   EXPECT_FALSE(f.doc.IsModified());
   EXPECT_TRUE(f.log.hints.empty());
 }
@@ -354,11 +353,11 @@ TEST(DimensionsCommand, NamesAloneNeedNoUndoStep) {
   DimensionsDialogState s = *OpenDimensions(f.doc);
   s.EditCarpetNameLatin("Qali 2");
   s.SelectResizeMethod(3);
-  EXPECT_TRUE(ApplyDimensions(f.doc, s, f.recordUndo));
+  EXPECT_TRUE(ApplyDimensions(f.doc, s));
   EXPECT_EQ(f.doc.carpetName, "قالي");
   EXPECT_EQ(f.doc.carpetNameLatin, "Qali 2");
   EXPECT_TRUE(f.doc.IsModified());
-  EXPECT_EQ(f.undoCalls, 0);
+  EXPECT_EQ(f.UndoSteps(), 0);
   EXPECT_EQ(Knots(f.Design()), Rows({"0122", "2100"}));
   EXPECT_EQ(RememberedResizeMethod(), 0);
 }
@@ -370,8 +369,8 @@ TEST(DimensionsCommand, ResamplesToTheNewSize) {
   s.EditWidthKnots("8");  // keep ratio: 4 rows
   s.EditDensity("40");
   s.SelectResizeMethod(5);
-  EXPECT_TRUE(ApplyDimensions(f.doc, s, f.recordUndo));
-  EXPECT_EQ(f.undoCalls, 1);
+  EXPECT_TRUE(ApplyDimensions(f.doc, s));
+  EXPECT_EQ(f.UndoSteps(), 1);
   EXPECT_TRUE(f.doc.IsModified());
   EXPECT_EQ(f.Design().GetWidth(), 8);
   EXPECT_EQ(f.Design().GetHeight(), 4);
@@ -388,8 +387,8 @@ TEST(DimensionsCommand, DensityAloneIsAChangeToo) {
   DimensionsDialogState s = *OpenDimensions(f.doc);
   s.SelectUnit(3);
   s.EditDensity("700");
-  EXPECT_TRUE(ApplyDimensions(f.doc, s, f.recordUndo));
-  EXPECT_EQ(f.undoCalls, 1);
+  EXPECT_TRUE(ApplyDimensions(f.doc, s));
+  EXPECT_EQ(f.UndoSteps(), 1);
   EXPECT_EQ(f.Design().GetXDPM(), 700);
   EXPECT_EQ(Knots(f.Design()), Rows({"0122", "2100"}));
 }
@@ -401,8 +400,8 @@ TEST(DimensionsCommand, FailedResampleLeavesTheRaster) {
   s.SetKeepRatio(false);
   s.EditWidthKnots("0");
   s.EditDensity("40");
-  EXPECT_TRUE(ApplyDimensions(f.doc, s, f.recordUndo));
-  EXPECT_EQ(f.undoCalls, 1);  // snapshot, densities and mark come before the resample
+  EXPECT_TRUE(ApplyDimensions(f.doc, s));
+  EXPECT_EQ(f.UndoSteps(), 1);  // snapshot, densities and mark come before the resample
   EXPECT_TRUE(f.doc.IsModified());
   EXPECT_EQ(f.Design().GetXDPM(), 571);
   EXPECT_EQ(Knots(f.Design()), Rows({"0122", "2100"}));
@@ -411,7 +410,7 @@ TEST(DimensionsCommand, FailedResampleLeavesTheRaster) {
     EXPECT_EQ(f.Design().colorCard[i].knotCount, cardBefore[i].knotCount);
 }
 
-using CommandFn = bool (*)(CDemoDoc&, const RecordUndoFn&, Prompt&);
+using CommandFn = bool (*)(CDemoDoc&, Prompt&);
 
 TEST(RasterCommand, ShapeCommandsOnTheDesign) {
   const struct {
@@ -428,9 +427,9 @@ TEST(RasterCommand, ShapeCommandsOnTheDesign) {
     SCOPED_TRACE(c.name);
     Fixture f(Stripes());
     FakePrompt prompt;
-    EXPECT_TRUE(c.run(f.doc, f.recordUndo, prompt));
+    EXPECT_TRUE(c.run(f.doc, prompt));
     EXPECT_EQ(Knots(f.Design()), c.knots);
-    EXPECT_EQ(f.undoCalls, 1);
+    EXPECT_EQ(f.UndoSteps(), 1);
     EXPECT_TRUE(f.doc.IsModified());
     EXPECT_TRUE(f.CountsExact());
     EXPECT_TRUE(f.log.Saw(kHintColorCard));
@@ -442,9 +441,9 @@ TEST(RasterCommand, ShapeCommandsOnTheDesign) {
 TEST(RasterCommand, BorderTakesTheColourNearestWhite) {
   Fixture f(MakeDesign({"02", "20"}, {kRed, MakeColor(250, 250, 240), kBlue}));
   FakePrompt prompt;
-  EXPECT_TRUE(AddBorderCommand(f.doc, 1, 2, 1, 0, f.recordUndo, prompt));
+  EXPECT_TRUE(AddBorderCommand(f.doc, 1, 2, 1, 0, prompt));
   EXPECT_EQ(Knots(f.Design()), Rows({"11111", "10211", "12011"}));
-  EXPECT_EQ(f.undoCalls, 1);
+  EXPECT_EQ(f.UndoSteps(), 1);
   EXPECT_TRUE(f.CountsExact());
   EXPECT_EQ(f.Design().colorCard[1].knotCount, 11);
 }
@@ -452,11 +451,11 @@ TEST(RasterCommand, BorderTakesTheColourNearestWhite) {
 TEST(RasterCommand, FailureShowsTheKitsText) {
   Fixture f(Stripes());
   FakePrompt prompt;
-  EXPECT_FALSE(AddBorderCommand(f.doc, -1, 0, 0, 0, f.recordUndo, prompt));
+  EXPECT_FALSE(AddBorderCommand(f.doc, -1, 0, 0, 0, prompt));
   ASSERT_EQ(prompt.shown.size(), 1u);
   EXPECT_EQ(prompt.shown[0], f.Design().GetLastError());
   EXPECT_FALSE(prompt.shown[0].empty());
-  EXPECT_EQ(f.undoCalls, 1);  // the snapshot comes first
+  EXPECT_EQ(f.UndoSteps(), 1);  // the snapshot comes first
   EXPECT_EQ(Knots(f.Design()), Rows({"0122", "2100"}));
 }
 
@@ -466,23 +465,22 @@ TEST(RasterCommand, FloatingLayerIsOnlyRedrawn) {
   f.doc.activeLayer = 1;
   f.log.hints.clear();
   FakePrompt prompt;
-  EXPECT_TRUE(MirrorCommand(f.doc, f.recordUndo, prompt));
+  EXPECT_TRUE(MirrorCommand(f.doc, prompt));
   EXPECT_EQ(Knots(*f.doc.Slot(1).image), Rows({"10"}));
   EXPECT_EQ(Knots(f.Design()), Rows({"0122", "2100"}));
-  EXPECT_EQ(f.undoCalls, 0);
+  EXPECT_EQ(f.UndoSteps(), 0);
   EXPECT_FALSE(f.doc.IsModified());
   EXPECT_EQ(f.log.hints, std::vector<int>{kHintAll});
 }
 
 TEST(RasterCommand, NothingWithoutAnImage) {
   CDemoDoc doc;
-  int undoCalls = 0;
   FakePrompt prompt;
-  const RecordUndoFn countUndo = [&] { ++undoCalls; };
-  EXPECT_FALSE(FlipCommand(doc, countUndo, prompt));
+  EXPECT_FALSE(FlipCommand(doc, prompt));
   EXPECT_FALSE(AddBorderCommand(doc, kBorderDefaultLeft, kBorderDefaultRight, kBorderDefaultTop,
-                                kBorderDefaultBottom, countUndo, prompt));
-  EXPECT_EQ(undoCalls, 0);
+                                kBorderDefaultBottom, prompt));
+  EXPECT_EQ(doc.undo.Level(), 0);
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(prompt.shown.empty());
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/clip_data.h"
-#include "edit/image_serial.h"
+#include "imaging/image_serial.h"
 #include "model/demo_doc.h"
 #include "same_image.h"
 #include "test_images.h"
@@ -308,8 +308,13 @@ TEST(ClipDataTest, DamagedBitmapsAreRefused) {
   const std::vector<uint8_t> good = ToDib(FourColours());
   DesignImage image;
   std::string error;
-  for (size_t n = 0; n < good.size(); ++n)
+  // Rows of 6 knots are padded to 8 bytes. The padding of the last row carries no knot and may
+  // be missing, as some writers of BMP files leave it out; every shorter cut is refused.
+  const size_t lastPadding = 2;
+  for (size_t n = 0; n < good.size() - lastPadding; ++n)
     ASSERT_FALSE(FromDib(std::span(good.data(), n), image, error)) << n;
+  ASSERT_TRUE(FromDib(std::span(good.data(), good.size() - lastPadding), image, error)) << error;
+  EXPECT_EQ(Knots(image), Knots(FourColours()));
   auto patched = [&](size_t at, uint32_t v) {
     std::vector<uint8_t> b = good;
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
@@ -319,7 +324,7 @@ TEST(ClipDataTest, DamagedBitmapsAreRefused) {
   EXPECT_FALSE(FromDib(patched(4, 0), image, error));           // width
   EXPECT_FALSE(FromDib(patched(8, 0x80000000), image, error));  // height
   EXPECT_FALSE(FromDib(patched(4, 0x7FFFFFFF), image, error));  // rows the data cannot hold
-  EXPECT_FALSE(FromDib(patched(16, 1), image, error));          // run-length compression
+  EXPECT_FALSE(FromDib(patched(16, 5), image, error));          // an embedded PNG
   EXPECT_FALSE(FromDib(patched(32, 257), image, error));        // colour count
   EXPECT_FALSE(error.empty());
 }

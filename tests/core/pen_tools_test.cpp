@@ -79,6 +79,18 @@ TEST(PenDabTest, EdgesSelectionAndTheNearestEligibleColour) {
   EXPECT_TRUE(prompt.shown.empty());
 }
 
+TEST(PenDabTest, AStrokeIsOneUndoStepTakenAtThePress) {
+  auto doc = DocWith(Blank(5, 3));
+  FakePrompt prompt;
+  ASSERT_TRUE(PenPress(*doc, 0, 1, 1, kRed, prompt));
+  for (int x = 1; x < 5; ++x) ASSERT_TRUE(PenDab(*doc, x, 1, 1, kRed, prompt));
+  EXPECT_EQ(Knots(*doc->Background()), Rows({"00000", "11111", "00000"}));
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->undo.Level(), 1);
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(Knots(*doc->Background()), Rows({"00000", "00000", "00000"}));
+}
+
 TEST(PenDabTest, WithoutEligibleColoursTheMessageComesOncePerDab) {
   DesignImage d;
   d.Create(3, 3, 8);  // every slot empty

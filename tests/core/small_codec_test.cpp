@@ -661,7 +661,9 @@ TEST(SmallCodecDamaged, FuzzerFindingsStayFixed) {
     for (CodecFn codec : kSmallCodecs) {
       std::vector<DesignImage> frames;
       std::string error;
-      if (!codec().Read(bytes, frames, error)) EXPECT_FALSE(error.empty());
+      if (!codec().Read(bytes, frames, error)) {
+        EXPECT_FALSE(error.empty());
+      }
     }
   }
 }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <random>
 
-#include "edit/image_serial.h"
-#include "edit/undo_history.h"
+#include "imaging/image_serial.h"
+#include "model/undo_history.h"
 #include "model/demo_doc.h"
 #include "same_image.h"
 #include "test_images.h"

@@ -1,4 +1,4 @@
-#include "edit/image_serial.h"
+#include "imaging/image_serial.h"
 
 #include <zstd.h>
 

@@ -1,10 +1,10 @@
-#include "edit/undo_history.h"
+#include "model/undo_history.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "edit/image_serial.h"
+#include "imaging/image_serial.h"
 
 namespace nilgo {
 

@@ -1,8 +1,8 @@
-#include "edit/plane_delta.h"
+#include "model/plane_delta.h"
 
 #include <cstring>
 
-#include "edit/image_serial.h"
+#include "imaging/image_serial.h"
 
 namespace nilgo {
 

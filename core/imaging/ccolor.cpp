@@ -1,4 +1,4 @@
-#include "model/ccolor.h"
+#include "imaging/ccolor.h"
 
 #include <algorithm>
 

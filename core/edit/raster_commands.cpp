@@ -1,4 +1,4 @@
-#include "imaging/raster_commands.h"
+#include "edit/raster_commands.h"
 
 #include "model/demo_doc.h"
 
@@ -10,12 +10,12 @@ constexpr int kSingleSizeSide = 100;
 
 // The shared frame of the shape commands: snapshot and modified mark before a change of the
 // design, the kit's own error text on failure, and the refresh the layer needs afterwards.
-bool RunOnActiveLayer(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt,
+bool RunOnActiveLayer(CDemoDoc& doc, Prompt& prompt,
                       const std::function<bool(DesignImage&)>& operation) {
   DesignImage* image = doc.Image();
   if (!image || !image->IsValid()) return false;
   if (doc.activeLayer == 0) {
-    recordUndo();
+    doc.RecordUndoSnapshot();
     doc.SetModifiedFlag();
   }
   const bool ok = operation(*image);
@@ -52,8 +52,7 @@ std::optional<DimensionsDialogState> OpenDimensions(const CDemoDoc& doc) {
   return DimensionsDialogState(opening);
 }
 
-bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed,
-                     const RecordUndoFn& recordUndo) {
+bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed) {
   if (!doc.HasDesign()) return false;
   bool changed = false;
   if (confirmed.CarpetName() != doc.carpetName ||
@@ -71,7 +70,7 @@ bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed,
   image.SetXDPM(int(confirmed.Density()));
   image.SetYDPM(int(confirmed.Density()));
   RememberResizeMethod(confirmed.ResizeMethod());
-  recordUndo();
+  doc.RecordUndoSnapshot();
   doc.SetModifiedFlag();
   // Whatever method the list shows, the resample is the bilinear one; a failure leaves the
   // raster and its card untouched, so there is nothing to recount.
@@ -85,25 +84,25 @@ bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed,
   return true;
 }
 
-bool MirrorCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
-  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.Mirror(); });
+bool MirrorCommand(CDemoDoc& doc, Prompt& prompt) {
+  return RunOnActiveLayer(doc, prompt, [](DesignImage& i) { return i.Mirror(); });
 }
 
-bool FlipCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
-  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.Flip(); });
+bool FlipCommand(CDemoDoc& doc, Prompt& prompt) {
+  return RunOnActiveLayer(doc, prompt, [](DesignImage& i) { return i.Flip(); });
 }
 
-bool RotateLeftCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
-  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.RotateLeft(); });
+bool RotateLeftCommand(CDemoDoc& doc, Prompt& prompt) {
+  return RunOnActiveLayer(doc, prompt, [](DesignImage& i) { return i.RotateLeft(); });
 }
 
-bool RotateRightCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt) {
-  return RunOnActiveLayer(doc, recordUndo, prompt, [](DesignImage& i) { return i.RotateRight(); });
+bool RotateRightCommand(CDemoDoc& doc, Prompt& prompt) {
+  return RunOnActiveLayer(doc, prompt, [](DesignImage& i) { return i.RotateRight(); });
 }
 
 bool AddBorderCommand(CDemoDoc& doc, int left, int right, int top, int bottom,
-                      const RecordUndoFn& recordUndo, Prompt& prompt) {
-  return RunOnActiveLayer(doc, recordUndo, prompt, [&](DesignImage& i) {
+                      Prompt& prompt) {
+  return RunOnActiveLayer(doc, prompt, [&](DesignImage& i) {
     return i.Expand(left, top, right, bottom, MakeColor(255, 255, 255));
   });
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The commands of the image menu that change the raster's shape: the dimensions command, which
 // resamples the design to the dialog's size and density, mirror, flip, the quarter turns and
-// the border. Each takes the snapshot of the undo history through recordUndo, called just
-// before the background raster changes (the program passes the document's RecordUndoSnapshot).
-#include <functional>
+// the border. Each records the document's undo snapshot just before the background raster
+// changes.
 #include <optional>
 
 #include "imaging/dimensions_dialog.h"
@@ -28,8 +27,6 @@ inline constexpr int kBorderDefaultRight = 20;
 inline constexpr int kBorderDefaultTop = 15;
 inline constexpr int kBorderDefaultBottom = 15;
 
-using RecordUndoFn = std::function<void()>;
-
 // The dialog as the dimensions command opens it for the design, or nothing without a design:
 // the raster's size, its vertical density, keep ratio on (off for a raster of exactly
 // 100 × 100), the names, the file and the top-row legend line.
@@ -41,18 +38,17 @@ std::optional<DimensionsDialogState> OpenDimensions(const CDemoDoc& doc);
 // a bilinear resample, then the colour card and the views. A resample to a width or height
 // below 1 fails silently and leaves raster, palette and card as they were. Returns whether
 // anything changed.
-bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed,
-                     const RecordUndoFn& recordUndo);
+bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed);
 
 // Each works on the active layer's image. On the background layer it records an undo snapshot
 // and marks the document modified first; a failure of the raster operation is shown through
 // prompt. Returns whether the operation succeeded (false without an image).
-bool MirrorCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt);
-bool FlipCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt);
-bool RotateLeftCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt);
-bool RotateRightCommand(CDemoDoc& doc, const RecordUndoFn& recordUndo, Prompt& prompt);
+bool MirrorCommand(CDemoDoc& doc, Prompt& prompt);
+bool FlipCommand(CDemoDoc& doc, Prompt& prompt);
+bool RotateLeftCommand(CDemoDoc& doc, Prompt& prompt);
+bool RotateRightCommand(CDemoDoc& doc, Prompt& prompt);
 // Borders in knots on each side; the new knots take the palette entry nearest to white.
 bool AddBorderCommand(CDemoDoc& doc, int left, int right, int top, int bottom,
-                      const RecordUndoFn& recordUndo, Prompt& prompt);
+                      Prompt& prompt);
 
 }  // namespace nilgo

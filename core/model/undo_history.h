@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "edit/plane_delta.h"
+#include "model/plane_delta.h"
 #include "imaging/design_image.h"
 
 namespace nilgo {

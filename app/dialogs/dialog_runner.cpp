@@ -1,0 +1,52 @@
+#include "dialogs/dialog_runner.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+
+#include "dialogs/select_rows_dialog.h"
+#include "dialogs/text_dialog.h"
+
+namespace nilgo {
+
+void QtDialogRunner::Message(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+PromptAnswer QtDialogRunner::Ask(QWidget* parent, const QString& text, PromptButtons buttons) {
+  QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
+  QMessageBox::StandardButton first = QMessageBox::Yes;
+  if (buttons == PromptButtons::kOkCancel) {
+    shown = QMessageBox::Ok | QMessageBox::Cancel;
+    first = QMessageBox::Ok;
+  } else if (buttons == PromptButtons::kYesNoCancel) {
+    shown |= QMessageBox::Cancel;
+  }
+  const QMessageBox::StandardButton chosen =
+      QMessageBox::question(parent, QApplication::applicationDisplayName(), text, shown, first);
+  if (chosen == QMessageBox::Yes || chosen == QMessageBox::Ok) return PromptAnswer::kYes;
+  if (chosen == QMessageBox::No) return PromptAnswer::kNo;
+  return PromptAnswer::kCancel;
+}
+
+std::optional<TextRecord> QtDialogRunner::TextDialog(QWidget* parent, const TextRecord& initial) {
+  return RunTextDialog(parent, initial);
+}
+
+std::optional<RowRange> QtDialogRunner::RowRangeDialog(QWidget* parent, int designHeight) {
+  CDlgSelectRows dialog(designHeight, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return RowRange{dialog.From(), dialog.To()};
+}
+
+bool QtDialogRunner::PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) {
+  QPrintDialog dialog(&printer, parent);
+  dialog.setMinMax(1, pageCount);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogRunner::Help(const QString& topic) {
+  if (showHelp_) showHelp_(topic);
+}
+
+}  // namespace nilgo

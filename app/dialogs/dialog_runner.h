@@ -1,0 +1,55 @@
+#pragma once
+// Every modal dialog and question a window asks goes through one DialogRunner: the program runs
+// the real dialogs (QtDialogRunner), tests answer from a script (tests/app/scripted_dialogs.h).
+// A window is handed the runner by whoever opens it; nothing looks one up.
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "imaging/text_record.h"
+#include "util/prompt.h"
+
+class QPrinter;
+class QWidget;
+
+namespace nilgo {
+
+// The rows a row-range question chose, 1-based and inclusive.
+struct RowRange {
+  int from = 1, to = 1;
+};
+
+class DialogRunner {
+ public:
+  virtual ~DialogRunner() = default;
+  // Messages and questions with the system's texts, as given.
+  virtual void Message(QWidget* parent, const QString& text) = 0;
+  virtual PromptAnswer Ask(QWidget* parent, const QString& text, PromptButtons buttons) = 0;
+  // The text tool's dialog, from the record it starts with; nothing when cancelled.
+  virtual std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) = 0;
+  // The rows of a design designHeight rows high; nothing when cancelled.
+  virtual std::optional<RowRange> RowRangeDialog(QWidget* parent, int designHeight) = 0;
+  // The platform's print dialog over printer for a job of pageCount pages; false when
+  // cancelled.
+  virtual bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+  // The help window at a topic page ("045.htm").
+  virtual void Help(const QString& topic) = 0;
+};
+
+// The real dialogs. Help opens what showHelp opens (the program's help window).
+class QtDialogRunner : public DialogRunner {
+ public:
+  explicit QtDialogRunner(std::function<void(const QString& topic)> showHelp = {})
+      : showHelp_(std::move(showHelp)) {}
+  void Message(QWidget* parent, const QString& text) override;
+  PromptAnswer Ask(QWidget* parent, const QString& text, PromptButtons buttons) override;
+  std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) override;
+  std::optional<RowRange> RowRangeDialog(QWidget* parent, int designHeight) override;
+  bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;
+  void Help(const QString& topic) override;
+
+ private:
+  std::function<void(const QString&)> showHelp_;
+};
+
+}  // namespace nilgo

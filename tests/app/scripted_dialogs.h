@@ -1,0 +1,62 @@
+#pragma once
+// The dialog runner of the tests: every dialog a window asks for is answered from a script, in
+// order, and recorded; a dialog asked with no answer scripted for it is cancelled. One fake for
+// every dialog, so a test scripts a save question, the text dialog or the print dialog alike.
+#include <QPrinter>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <variant>
+
+#include "dialogs/dialog_runner.h"
+
+namespace nilgo::testing {
+
+class ScriptedDialogs : public DialogRunner {
+ public:
+  // The print dialog's answer sets the printer up (say, to a PDF file) and says whether to
+  // print.
+  using PrintAnswer = std::function<bool(QPrinter&)>;
+  using TextAnswer = std::function<std::optional<TextRecord>(const TextRecord&)>;
+  using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer>;
+
+  std::deque<Answer> script;
+  // What was asked, in order: message and question texts, "text dialog", "row range",
+  // "print dialog" and "help <topic>".
+  QStringList asked;
+
+  void Message(QWidget*, const QString& text) override { asked << text; }
+  PromptAnswer Ask(QWidget*, const QString& text, PromptButtons) override {
+    asked << text;
+    return Next<PromptAnswer>().value_or(PromptAnswer::kCancel);
+  }
+  std::optional<TextRecord> TextDialog(QWidget*, const TextRecord& initial) override {
+    asked << QStringLiteral("text dialog");
+    const std::optional<TextAnswer> answer = Next<TextAnswer>();
+    return answer ? (*answer)(initial) : std::nullopt;
+  }
+  std::optional<RowRange> RowRangeDialog(QWidget*, int) override {
+    asked << QStringLiteral("row range");
+    return Next<std::optional<RowRange>>().value_or(std::nullopt);
+  }
+  bool PrintDialog(QWidget*, QPrinter& printer, int) override {
+    asked << QStringLiteral("print dialog");
+    const std::optional<PrintAnswer> answer = Next<PrintAnswer>();
+    return answer && (*answer)(printer);
+  }
+  void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
+
+ private:
+  // The next scripted answer when it is of the kind asked for; a script out of step is left
+  // as it is, so the test sees both the cancelled dialog and the unused answer.
+  template <typename T>
+  std::optional<T> Next() {
+    if (script.empty() || !std::holds_alternative<T>(script.front())) return std::nullopt;
+    T answer = std::get<T>(std::move(script.front()));
+    script.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace nilgo::testing
