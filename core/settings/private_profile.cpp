@@ -5,12 +5,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 namespace nilgo {
@@ -39,6 +41,30 @@ struct ProfileFile {
   std::u16string text;  // the units after the byte-order mark
 };
 
+std::vector<uint8_t> ProfileBytes(std::u16string_view text) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 + 2 * text.size());
+  bytes.push_back(0xFF);
+  bytes.push_back(0xFE);
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::u16string UnitsAfterMark(std::span<const uint8_t> bytes) {
+  // A truncated file may end in half a unit; the whole units before it still count.
+  std::u16string text((bytes.size() - 2) / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+  return text;
+}
+
+bool HasMark(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+}
+
 ProfileFile ReadProfileFile(const std::string& path) {
   if (path.empty()) return {};
   const fs::path file = ToPath(path);
@@ -50,51 +76,9 @@ ProfileFile ReadProfileFile(const std::string& path) {
   if (!in) return {FileState::kUnreadable, {}};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return {FileState::kUnreadable, {}};
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-      static_cast<unsigned char>(bytes[1]) != 0xFE) {
-    return {FileState::kForeign, {}};
-  }
-  // A truncated file may end in half a unit; the whole units before it still count.
-  ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
-  for (size_t i = 0; i < result.text.size(); ++i) {
-    const auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
-    const auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
-    result.text[i] = static_cast<char16_t>(low | (high << 8));
-  }
-  return result;
-}
-
-std::string TempSuffix() {
-  static std::atomic<unsigned> counter{0};
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".~" + std::to_string(ticks) + "-" + std::to_string(counter++);
-}
-
-// The new content goes to a file beside the target, which then takes the target's name, so an
-// interrupted or failed write leaves the old file whole.
-void WriteProfileFile(const std::string& path, std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(2 + 2 * text.size());
-  bytes += '\xFF';
-  bytes += '\xFE';
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  const fs::path target = ToPath(path);
-  fs::path temp = target;
-  temp += TempSuffix();
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    written = !out.fail();
-  }
-  std::error_code ec;
-  if (written) fs::rename(temp, target, ec);
-  if (!written || ec) fs::remove(temp, ec);
+  const std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!HasMark(raw)) return {FileState::kForeign, {}};
+  return {FileState::kText, UnitsAfterMark(raw)};
 }
 
 // The blanks INI readers strip around names and values; ^Z is an old DOS end-of-file mark.
@@ -197,6 +181,16 @@ Place Locate(std::u16string_view text, const std::vector<Line>& lines, std::u16s
   return place;
 }
 
+std::optional<std::u16string> ValueIn(std::u16string_view text, std::u16string_view section,
+                                      std::u16string_view key) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::nullopt;
+  const Place place = Locate(text, SplitLines(text), section, key);
+  if (!place.key) return std::nullopt;
+  return std::u16string(place.value.substr(0, CPrivateProfile::kMaxValueLength));
+}
+
 // The stored value of a key, already cut to the read limit; nothing when the key is missing
 // or the file cannot be read as UTF-16.
 std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_view section,
@@ -207,50 +201,51 @@ std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_
   try {
     const ProfileFile file = ReadProfileFile(path);
     if (file.state != FileState::kText) return std::nullopt;
-    const Place place = Locate(file.text, SplitLines(file.text), section, key);
-    if (!place.key) return std::nullopt;
-    return std::u16string(place.value.substr(0, CPrivateProfile::kMaxValueLength));
+    return ValueIn(file.text, section, key);
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
 
+// Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an overlong
+// number gives a defined value instead of overflow.
+int32_t LeadingNumber(std::u16string_view raw) {
+  uint32_t number = 0;
+  for (const char16_t c : raw) {
+    if (c < u'0' || c > u'9') break;
+    number = number * 10u + static_cast<uint32_t>(c - u'0');
+  }
+  return static_cast<int32_t>(number);
+}
+
 // Replaces the key's line in place, or appends the key at the end of its section, or appends
-// the section at the end of the file; every other byte of the file stays as it was.
-void WriteValue(const std::string& path, std::u16string_view section, std::u16string_view key,
-                std::u16string_view value) {
+// the section at the end of the text; every other unit stays as it was.
+void EditValue(std::u16string& text, std::u16string_view section, std::u16string_view key,
+               std::u16string_view value) {
   section = Trim(section);
   key = Trim(key);
-  if (path.empty() || section.empty() || key.empty()) return;
+  if (section.empty() || key.empty()) return;
   // Values are C strings to an INI file: a zero unit would end the line.
   value = value.substr(0, value.find(u'\0'));
-  try {
-    ProfileFile file = ReadProfileFile(path);
-    if (file.state == FileState::kUnreadable) return;
-    std::u16string text =
-        file.state == FileState::kText ? std::move(file.text) : std::u16string(kNewFileHeader);
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = Locate(text, lines, section, key);
-    if (place.key) {
-      const Line& line = lines[*place.key];
-      std::u16string entry(place.storedKey);
-      entry.append(u"=").append(value);
-      text.replace(line.begin, line.end - line.begin, entry);
-    } else if (place.section) {
-      const Line& last = lines[place.lastOfSection];
-      std::u16string entry(key);
-      entry.append(u"=").append(value).append(kLineEnd);
-      if (last.next == last.end) entry.insert(0, kLineEnd);  // the file ended without a break
-      text.insert(last.next, entry);
-    } else {
-      // After a zero unit a break still follows, so the section starts a line for any reader.
-      if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text.append(kLineEnd);
-      text.append(u"[").append(section).append(u"]").append(kLineEnd);
-      text.append(key).append(u"=").append(value).append(kLineEnd);
-    }
-    WriteProfileFile(path, text);
-  } catch (const std::exception&) {
-    // Settings are best effort: a failed write keeps the old file and the next read its values.
+  if (text.empty()) text = kNewFileHeader;
+  const std::vector<Line> lines = SplitLines(text);
+  const Place place = Locate(text, lines, section, key);
+  if (place.key) {
+    const Line& line = lines[*place.key];
+    std::u16string entry(place.storedKey);
+    entry.append(u"=").append(value);
+    text.replace(line.begin, line.end - line.begin, entry);
+  } else if (place.section) {
+    const Line& last = lines[place.lastOfSection];
+    std::u16string entry(key);
+    entry.append(u"=").append(value).append(kLineEnd);
+    if (last.next == last.end) entry.insert(0, kLineEnd);  // the text ended without a break
+    text.insert(last.next, entry);
+  } else {
+    // After a zero unit a break still follows, so the section starts a line for any reader.
+    if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text.append(kLineEnd);
+    text.append(u"[").append(section).append(u"]").append(kLineEnd);
+    text.append(key).append(u"=").append(value).append(kLineEnd);
   }
 }
 
@@ -267,25 +262,68 @@ std::u16string CPrivateProfile::GetString(std::u16string_view section, std::u16s
 int32_t CPrivateProfile::GetInt(std::u16string_view section, std::u16string_view key,
                                 int32_t def) const {
   const std::optional<std::u16string> raw = ReadValue(path_, section, key);
-  if (!raw) return def;
-  // Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an
-  // overlong number gives a defined value instead of overflow.
-  uint32_t number = 0;
-  for (const char16_t c : *raw) {
-    if (c < u'0' || c > u'9') break;
-    number = number * 10u + static_cast<uint32_t>(c - u'0');
-  }
-  return static_cast<int32_t>(number);
+  return raw ? LeadingNumber(*raw) : def;
 }
 
-void CPrivateProfile::WriteString(std::u16string_view section, std::u16string_view key,
+bool CPrivateProfile::WriteString(std::u16string_view section, std::u16string_view key,
                                   std::u16string_view text) {
-  WriteValue(path_, section, key, EncodeText(text));
+  ProfileText content;
+  std::string error;
+  if (!content.Load(path_, error)) return false;
+  content.WriteString(section, key, text);
+  return content.Save(path_, error);
 }
 
-void CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view key,
+bool CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view key,
                                int32_t value) {
+  return WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
+}
+
+bool ProfileText::Load(const std::string& path, std::string& error) {
+  text_.clear();
+  if (path.empty()) {
+    error = "Cannot write settings: no file name";
+    return false;
+  }
+  try {
+    ProfileFile file = ReadProfileFile(path);
+    if (file.state == FileState::kUnreadable) {
+      error = "Cannot read file " + path;
+      return false;
+    }
+    if (file.state == FileState::kText) text_ = std::move(file.text);
+    return true;
+  } catch (const std::exception&) {
+    error = "Cannot read file " + path;
+    return false;
+  }
+}
+
+void ProfileText::LoadBytes(std::span<const uint8_t> bytes) {
+  text_ = HasMark(bytes) ? UnitsAfterMark(bytes) : std::u16string();
+}
+
+std::u16string ProfileText::GetString(std::u16string_view section, std::u16string_view key,
+                                      std::u16string_view def) const {
+  std::optional<std::u16string> raw = ValueIn(text_, section, key);
+  return CPrivateProfile::DecodeText(raw ? *raw : CPrivateProfile::EncodeText(def));
+}
+
+void ProfileText::WriteString(std::u16string_view section, std::u16string_view key,
+                              std::u16string_view text) {
+  EditValue(text_, section, key, CPrivateProfile::EncodeText(text));
+}
+
+void ProfileText::WriteInt(std::u16string_view section, std::u16string_view key, int32_t value) {
   WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
+}
+
+std::vector<uint8_t> ProfileText::Bytes() const {
+  return ProfileBytes(text_.empty() ? std::u16string_view(kNewFileHeader) : text_);
+}
+
+bool ProfileText::Save(const std::string& path, std::string& error) const {
+  return WriteFileAtomically(path, Bytes(), error);
 }
 
 std::u16string CPrivateProfile::EncodeText(std::u16string_view text) {
