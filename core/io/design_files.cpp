@@ -168,6 +168,11 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   const int type = TypeFromPath(path);
   if (type == kTypeNone || !image || !image->IsValid()) return false;
   if (type == kTypeGif && image->GetBpp() > 8) prompt.Message(kTrueColorGifWarning);
+  const DesignKeeping keeping = KeepingOfType(type);
+  // One bit or grey levels change the knots' colours for good: the user may still stop.
+  if (keeping == DesignKeeping::Nothing && kind == SaveKind::User &&
+      !prompt.AskOkCancel(kColoursLostWarning))
+    return false;
   const bool toTrueColor = image->IsIndexed() &&
                            (type == kTypeJpeg || type == kTypePng || type == kTypeJp2);
   WriteOptions options;
@@ -190,10 +195,12 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   // place, so a full disk or a failed write leaves the previous pair as it was. The design is
   // renamed first; the companion records the design bytes it belongs to, so a process killed
   // between the two renames leaves a pair that opening completes (SettleCompanion). Through a
-  // symbolic link both land beside the real file.
+  // symbolic link both land beside the real file. A companion names the colours of a palette;
+  // beside a file that kept none it would describe colours the file no longer has.
   const std::string target = ResolvedPath(path);
   const std::string companionPath = CompanionPath(target);
-  const bool withCompanion = image->IsIndexed() && !toTrueColor;
+  const bool withCompanion =
+      image->IsIndexed() && !toTrueColor && keeping == DesignKeeping::Palette;
   if (withCompanion) SettleCompanion(target);
   std::vector<uint8_t> companion;
   StagedFile stagedDesign, stagedCompanion;

@@ -5,9 +5,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <iterator>
+#include <span>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -53,16 +54,24 @@ std::vector<uint8_t> ProfileBytes(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string UnitsAfterMark(std::span<const uint8_t> bytes) {
-  // A truncated file may end in half a unit; the whole units before it still count.
-  std::u16string text((bytes.size() - 2) / 2, u'\0');
-  for (size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-  return text;
-}
-
-bool HasMark(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+// UTF-16 with either mark; files edited in other programs often come back as UTF-8, with or
+// without a mark, and are read as they are (a write turns them into the program's own form).
+ProfileFile DecodeProfileBytes(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const bool littleEndian = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+  const bool bigEndian = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+  if (littleEndian || bigEndian) {
+    // A truncated file may end in half a unit; the whole units before it still count.
+    ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
+    const size_t low = littleEndian ? 2 : 3, high = littleEndian ? 3 : 2;
+    for (size_t i = 0; i < result.text.size(); ++i)
+      result.text[i] = static_cast<char16_t>(byte(low + 2 * i) | (byte(high + 2 * i) << 8));
+    return result;
+  }
+  std::string_view utf8(bytes);
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
+  return {FileState::kText, Utf8ToUtf16(utf8)};
 }
 
 ProfileFile ReadProfileFile(const std::string& path) {
@@ -76,9 +85,7 @@ ProfileFile ReadProfileFile(const std::string& path) {
   if (!in) return {FileState::kUnreadable, {}};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return {FileState::kUnreadable, {}};
-  const std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (!HasMark(raw)) return {FileState::kForeign, {}};
-  return {FileState::kText, UnitsAfterMark(raw)};
+  return DecodeProfileBytes(bytes);
 }
 
 // The blanks INI readers strip around names and values; ^Z is an old DOS end-of-file mark.
@@ -182,26 +189,26 @@ Place Locate(std::u16string_view text, const std::vector<Line>& lines, std::u16s
 }
 
 std::optional<std::u16string> ValueIn(std::u16string_view text, std::u16string_view section,
-                                      std::u16string_view key) {
+                                      std::u16string_view key, size_t limit) {
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return std::nullopt;
   const Place place = Locate(text, SplitLines(text), section, key);
   if (!place.key) return std::nullopt;
-  return std::u16string(place.value.substr(0, CPrivateProfile::kMaxValueLength));
+  return std::u16string(place.value.substr(0, limit));
 }
 
-// The stored value of a key, already cut to the read limit; nothing when the key is missing
-// or the file cannot be read as UTF-16.
+// The stored value of a key, cut to limit units; nothing when the key is missing or the file
+// cannot be read as text.
 std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_view section,
-                                        std::u16string_view key) {
+                                        std::u16string_view key, size_t limit) {
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return std::nullopt;
   try {
     const ProfileFile file = ReadProfileFile(path);
     if (file.state != FileState::kText) return std::nullopt;
-    return ValueIn(file.text, section, key);
+    return ValueIn(file.text, section, key, limit);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -255,13 +262,21 @@ CPrivateProfile::CPrivateProfile(std::string path) : path_(std::move(path)) {}
 
 std::u16string CPrivateProfile::GetString(std::u16string_view section, std::u16string_view key,
                                           std::u16string_view def) const {
-  std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  std::optional<std::u16string> raw = ReadValue(path_, section, key, kMaxValueLength);
+  return DecodeText(raw ? *raw : EncodeText(def));
+}
+
+std::u16string CPrivateProfile::GetWholeString(std::u16string_view section,
+                                               std::u16string_view key,
+                                               std::u16string_view def) const {
+  std::optional<std::u16string> raw =
+      ReadValue(path_, section, key, std::u16string_view::npos);
   return DecodeText(raw ? *raw : EncodeText(def));
 }
 
 int32_t CPrivateProfile::GetInt(std::u16string_view section, std::u16string_view key,
                                 int32_t def) const {
-  const std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  const std::optional<std::u16string> raw = ReadValue(path_, section, key, kMaxValueLength);
   return raw ? LeadingNumber(*raw) : def;
 }
 
@@ -300,12 +315,15 @@ bool ProfileText::Load(const std::string& path, std::string& error) {
 }
 
 void ProfileText::LoadBytes(std::span<const uint8_t> bytes) {
-  text_ = HasMark(bytes) ? UnitsAfterMark(bytes) : std::u16string();
+  ProfileFile file =
+      DecodeProfileBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  text_ = file.state == FileState::kText ? std::move(file.text) : std::u16string();
 }
 
 std::u16string ProfileText::GetString(std::u16string_view section, std::u16string_view key,
                                       std::u16string_view def) const {
-  std::optional<std::u16string> raw = ValueIn(text_, section, key);
+  std::optional<std::u16string> raw =
+      ValueIn(text_, section, key, CPrivateProfile::kMaxValueLength);
   return CPrivateProfile::DecodeText(raw ? *raw : CPrivateProfile::EncodeText(def));
 }
 
