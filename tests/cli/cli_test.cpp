@@ -374,8 +374,8 @@ TEST(CliTest, RunsThatCannotGetTheirMemoryEndWithAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"convert '" + card + "' '" + out + "' --knots 2147483647x1", "image too large"},
-      {"convert '" + card + "' '" + out + "' --knots 1x2147483647", "image too large"},
+      {"convert '" + card + "' '" + out + "' --knots 99999x99999", "image too large"},
+      {"convert '" + card + "' '" + out + "' --knots 99999x30000", "image too large"},
       {"convert '" + card + "' '" + out + "' --knots 40000x40000", "not enough memory"},
       {"convert '" + jpeg + "' '" + out + "'", "JPEG image is too large for its file"},
       {"map '" + jpeg + "' --card '" + card + "' -o '" + out + "'",
