@@ -62,8 +62,14 @@ std::string Number(double value) {
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // After "--" every argument is a file name, so "-x.bmp" can be named.
+    if (optionsEnded) {
+      o.positional.push_back(a);
+      continue;
+    }
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= args.size()) {
         o.error = a + " needs a value";
@@ -71,7 +77,9 @@ Options Parse(const std::vector<std::string>& args) {
       }
       return args[++i];
     };
-    if (a == "--json") {
+    if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--json") {
       o.json = true;
     } else if (a == "--knots") {
       if (auto v = value()) {

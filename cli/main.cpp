@@ -1,5 +1,8 @@
 // nilgo-cli: the carpet core without a screen, for workshops and scripts.
+#include <csignal>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,12 +25,10 @@ constexpr char kUsage[] =
     "                                       the coded map or the plain picture on A4 pages,\n"
     "                                       with the user's settings or those of FILE\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
-    "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n";
+    "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
+    "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Run(std::vector<std::string> args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << kUsage;
     return args.empty() ? 2 : 0;
@@ -40,4 +41,20 @@ int main(int argc, char** argv) {
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file larger than the size limit of the shell (ulimit -f) must fail its write with a
+  // message, not end the tool through the signal with a half-written temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "nilgo-cli: not enough memory for this work; nothing was written\n";
+  } catch (const std::exception& e) {
+    std::cerr << "nilgo-cli: " << e.what() << "; nothing was written\n";
+  }
+  return 1;
 }

@@ -44,8 +44,14 @@ std::optional<std::pair<int, int>> ParseSpan(const std::string& text) {
 PrintOptions ParsePrint(const std::vector<std::string>& args) {
   PrintOptions o;
   std::vector<std::string> positional;
+  bool optionsEnded = false;  // after "--" every argument is a name, "-x.bmp" too
   for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
     const std::string& a = args[i];
+    if (optionsEnded || a == "--") {
+      if (optionsEnded) positional.push_back(a);
+      optionsEnded = true;
+      continue;
+    }
     const bool takesValue =
         a == "-o" || a == "--output" || a == "--rows" || a == "--knots" || a == "--settings";
     if (takesValue && i + 1 >= args.size()) {

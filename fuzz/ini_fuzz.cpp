@@ -1,9 +1,12 @@
-// Arbitrary bytes as a settings file: every key must read, as its value or its default.
+// Arbitrary bytes as a settings file: every key must read, as its value or its default, and a
+// key written into it must read back.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "settings/carpet_settings.h"
 #include "settings/private_profile.h"
@@ -19,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nilgo::CPrivateProfile ini(path);
   ini.GetString(u"Carpet Setting", u"ColorNames", u"");
   ini.GetInt(u"Color Material", u"7", 0);
-  ini.WriteString(u"Inport Code", u"12", u"a b\nc");
+  // Writing edits the same text in memory that a save then puts on disk in one step; the
+  // written key must read back whatever the rest of the file holds.
+  nilgo::ProfileText text;
+  text.LoadBytes(std::span<const uint8_t>(data, size));
+  text.WriteString(u"Inport Code", u"12", u"a b\nc");
+  const std::vector<uint8_t> bytes = text.Bytes();
+  nilgo::ProfileText again;
+  again.LoadBytes(bytes);
+  if (again.GetString(u"Inport Code", u"12", u"") != u"a b\r\nc") __builtin_trap();
   return 0;
 }

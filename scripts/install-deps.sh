@@ -14,7 +14,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev libwmf-dev zlib1g-dev
   libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev strace
   # fonts that shape Persian well
   fonts-noto-core fonts-farsiweb
   # the Type 1 faces libwmf draws the text of metafiles with

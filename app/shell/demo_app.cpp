@@ -18,6 +18,7 @@
 #include "canvas/demo_view.h"
 #include "dialogs/dimensions_window.h"
 #include "io/autosave.h"
+#include "io/companion.h"
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "io/recovery_walk.h"
@@ -157,6 +158,11 @@ bool CDemoApp::Start(const QStringList& files) {
     Messages().Message(kMissingPartsMessage);
     return false;
   }
+  // Saves cut short by a crash or a kill are completed or cleared away before anything is read
+  // from the folders the program writes into; files of a copy still running are younger than
+  // this one and stay.
+  SweepInterruptedSaves(dataFolder_.toStdString());
+  SweepInterruptedSaves(autoRecoverFolder_.toStdString());
   settings_.LoadSettings(SettingsFilePath());
   textTool_ = ReadTextToolSettings();
   general_ = ReadGeneralValues();

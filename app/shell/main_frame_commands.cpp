@@ -153,7 +153,9 @@ void CMainFrame::SaveProfileValues() {
   GeneralValues& general = app_.General();
   general.menuStyle = menuStyle_;
   WriteGeneralValues(general);
-  app_.Settings().SaveSettings(SettingsFilePath());
+  std::string error;
+  if (!app_.Settings().SaveSettings(SettingsFilePath(), error))
+    app_.Messages().Message(kSettingsNotSavedMessage + error);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -89,7 +89,9 @@ DesignWindow* CMainFrame::AddDesign(std::unique_ptr<CDemoDoc> doc) {
   }
   connect(window, &DesignWindow::DocumentChanged, this,
           [this, window](int hint) { OnDesignChanged(window, hint); });
-  connect(window, &DesignWindow::Destroying, this, [this](DesignWindow* gone) {
+  // Design windows outlive the members of the main window when it closes (its base class
+  // deletes them); tied to the timer, the connection ends when the timer does.
+  connect(window, &DesignWindow::Destroying, &paneTimer_, [this](DesignWindow* gone) {
     if (lastActive_ == gone) lastActive_ = nullptr;
     paneTimer_.start();
   });

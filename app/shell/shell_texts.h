@@ -46,6 +46,9 @@ inline constexpr char kAboutText[] = "درباره . .";
 inline constexpr char kCarpetSettingsText[] = "تنظيمات فرش";
 inline constexpr char kGeneralSettingsText[] = "عمومی";
 inline constexpr char kResetSettingsText[] = "تایید مقادیر پیشفرض";
+inline constexpr char kOutOfMemoryMessage[] =
+    "حافظه کافی برای این کار نیست. کار انجام نشد و طرح‌های باز دست نخورده ماندند.";
+inline constexpr char kSettingsNotSavedMessage[] = "تنظیمات برنامه ذخیره نشد:\n";
 inline constexpr char kPasteText[] = "&بازيابي        \tCtrl+V";
 inline constexpr char kCaptureText[] = "دريافت از بقيه برنامه ها";
 inline constexpr char kSelectSourceText[] = "انتخاب ابزار ورودي";

@@ -350,7 +350,11 @@ bool DesignImage::Resample(int newWidth, int newHeight) {
     lastError_ = "Resample: invalid size";
     return false;
   }
-  if (uint64_t(newWidth) * newHeight * (bpp_ / 8) > kMaxRasterBytes) {
+  // The new raster and the per-column tables of sample positions are both bounded before
+  // either is made; a knot count typed by the user must not ask for tens of gigabytes.
+  constexpr uint64_t kColumnTableBytes = 2 * sizeof(int) + sizeof(double);
+  if (uint64_t(newWidth) * newHeight * (bpp_ / 8) + uint64_t(newWidth) * kColumnTableBytes >
+      kMaxRasterBytes) {
     lastError_ = "Resample: image too large";
     return false;
   }

@@ -31,10 +31,7 @@ void DeleteAutosave(const CDemoDoc& doc, const std::string& autoRecoverFolder) {
 }
 
 void AfterRecover(CDemoDoc& doc, const std::string& reopenedPath) {
-  doc.autosaveName = doc.title;
-  std::error_code ec;
-  std::filesystem::remove(reopenedPath, ec);
-  std::filesystem::remove(CompanionPath(reopenedPath), ec);
+  doc.autosaveName = std::filesystem::path(reopenedPath).filename().string();
   doc.SetModifiedFlag(true);
   doc.path.clear();
 }

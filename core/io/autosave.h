@@ -25,8 +25,10 @@ class AutosaveTicker {
 // Removes the automatic-save file of doc and its companion from the folder, when present.
 void DeleteAutosave(const CDemoDoc& doc, const std::string& autoRecoverFolder);
 
-// For a design reopened from the AutoRecover folder: it keeps its automatic-save name, the
-// reopened file and its companion leave the folder, and the design becomes an unsaved one.
+// For a design reopened from the AutoRecover folder: it becomes an unsaved design whose
+// automatic-save name is the reopened file's, so its next automatic save replaces that file.
+// The file and its companion stay until then, or until the user saves the design or closes it
+// (DeleteAutosave): a second crash before that recovers the same work again.
 void AfterRecover(CDemoDoc& doc, const std::string& reopenedPath);
 
 }  // namespace nilgo

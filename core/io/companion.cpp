@@ -1,6 +1,10 @@
 #include "io/companion.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "settings/carpet_settings.h"
@@ -13,6 +17,27 @@ namespace nilgo {
 namespace {
 
 constexpr std::u16string_view kSection = u"Carpet Setting";
+
+// The companion's record of the design bytes it was saved with.
+constexpr std::u16string_view kDigestKey = u"DesignSha256";
+
+std::u16string DigestOf(std::span<const uint8_t> bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    return u"";
+  static constexpr char16_t kHex[] = u"0123456789abcdef";
+  std::u16string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text.push_back(kHex[digest[i] >> 4]);
+    text.push_back(kHex[digest[i] & 15]);
+  }
+  return text;
+}
+
+std::u16string RecordedDigest(const std::string& companionPath) {
+  return CPrivateProfile(companionPath).GetString(kSection, kDigestKey, u"");
+}
 
 std::string FileTitle(const std::string& path) {
   return std::filesystem::path(path).stem().string();
@@ -102,21 +127,17 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
 }
 
 bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
-                    std::vector<uint8_t>& bytes, std::string& error) {
+                    std::span<const uint8_t> designBytes, std::vector<uint8_t>& bytes,
+                    std::string& error) {
   const DesignImage* image = doc.Background();
-  if (!image) return false;
-  // The INI primitives work on files, so the new companion is built in a scratch file beside
-  // the old one, starting from its current content so the sections of the weaving box and the
-  // coded-map entry survive.
-  const std::string scratch = companionPath + ".new";
-  std::error_code ec;
-  std::filesystem::remove(scratch, ec);
-  if (std::filesystem::exists(companionPath, ec)) {
-    std::vector<uint8_t> old;
-    if (ReadFileBytes(companionPath, old, error) && !WriteFileAtomically(scratch, old, error))
-      return false;
+  if (!image) {
+    error = "no design to save";
+    return false;
   }
-  CPrivateProfile ini(scratch);
+  // Starting from the current content keeps the sections of the weaving box and the coded-map
+  // entry.
+  ProfileText ini;
+  if (!ini.Load(companionPath, error)) return false;
   ini.WriteInt(kSection, u"CarpetSerialNumber", 0);
   ini.WriteString(kSection, u"CarpetName", Utf8ToUtf16(doc.carpetName));
   ini.WriteString(kSection, u"CarpetNameLatin", Utf8ToUtf16(doc.carpetNameLatin));
@@ -129,15 +150,71 @@ bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
   ini.WriteString(kSection, u"ColorNames", names);
   ini.WriteString(kSection, u"ColorMaterials", materials);
   if (image->IsIndexed()) ini.WriteString(kSection, u"ColorSlots", ColorSlots(*image));
-  const bool read = ReadFileBytes(scratch, bytes, error);
-  std::filesystem::remove(scratch, ec);
-  return read;
+  ini.WriteString(kSection, kDigestKey, DigestOf(designBytes));
+  bytes = ini.Bytes();
+  return true;
 }
 
-bool WriteCompanion(const CDemoDoc& doc, const std::string& companionPath, std::string& error) {
-  std::vector<uint8_t> bytes;
-  return BuildCompanion(doc, companionPath, bytes, error) &&
-         WriteFileAtomically(companionPath, bytes, error);
+CompanionMatch SettleCompanion(const std::string& designPath) {
+  namespace fs = std::filesystem;
+  const fs::path design(designPath);
+  const std::string name = design.filename().string();
+  const std::string companionName = name + ".ini";
+  const std::string companion = CompanionPath(designPath);
+  std::vector<fs::path> staged, leftovers;
+  std::error_code ec;
+  const fs::path folder = design.parent_path().empty() ? fs::path(".") : design.parent_path();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<std::string> target = InterruptedWriteTarget(it->path().filename().string());
+    if (!target || (*target != name && *target != companionName)) continue;
+    if (!OlderThanThisProgram(it->path().string())) continue;
+    leftovers.push_back(it->path());
+    if (*target == companionName && it->path().filename().string()[0] == '.')
+      staged.push_back(it->path());
+  }
+  CompanionMatch match = CompanionMatch::kUnrecorded;
+  const bool hasCompanion = fs::exists(companion, ec);
+  std::vector<uint8_t> designBytes;
+  std::string error;
+  if ((hasCompanion || !staged.empty()) && ReadFileBytes(designPath, designBytes, error)) {
+    const std::u16string digest = DigestOf(designBytes);
+    const std::u16string recorded = RecordedDigest(companion);
+    if (!recorded.empty() && recorded == digest) {
+      match = CompanionMatch::kMatches;
+    } else {
+      for (const fs::path& candidate : staged) {
+        if (RecordedDigest(candidate.string()) != digest) continue;
+        fs::rename(candidate, companion, ec);
+        if (!ec) match = CompanionMatch::kCompleted;
+        break;
+      }
+      if (match != CompanionMatch::kCompleted && !recorded.empty())
+        match = CompanionMatch::kMismatch;
+    }
+  }
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, ec);
+  return match;
+}
+
+void SweepInterruptedSaves(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> targets;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    if (auto target = InterruptedWriteTarget(it->path().filename().string()))
+      targets.push_back(std::move(*target));
+  }
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  constexpr std::string_view kIni = ".ini";
+  for (std::string target : targets) {
+    // A companion's leftovers are settled together with their design's.
+    if (target.size() > kIni.size() && target.ends_with(kIni)) {
+      const fs::path design = fs::path(folder) / target.substr(0, target.size() - kIni.size());
+      if (fs::is_regular_file(design, ec)) target = design.filename().string();
+    }
+    SettleCompanion((fs::path(folder) / target).string());
+  }
 }
 
 }  // namespace nilgo

@@ -2,6 +2,7 @@
 // The companion file of a design: the design file's full name followed by ".ini". It carries
 // what a raster format cannot: the carpet's names, the 256 colour names and yarn kinds.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,38 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath,
                    const std::string& latinDefault = {});
 
 // The bytes of companionPath with the "Carpet Setting" keys of doc written in, keeping every
-// other section and key already there. Nothing on disk changes.
+// other section and key already there, and the digest of designBytes, the design file the
+// companion is saved with. Nothing on disk changes. False with error when the present
+// companion cannot be read, as replacing it would lose its other sections.
 bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
-                    std::vector<uint8_t>& bytes, std::string& error);
+                    std::span<const uint8_t> designBytes, std::vector<uint8_t>& bytes,
+                    std::string& error);
 
-// Writes those bytes; the file is replaced in one step, so a failed write leaves the old one.
-bool WriteCompanion(const CDemoDoc& doc, const std::string& companionPath, std::string& error);
+// A save replaces the design and then its companion, each in one rename; a process killed
+// between the two renames leaves the new design, the old companion and the new companion still
+// under its temporary name. Every companion records the digest of its design's bytes, so the
+// pair can be told apart from a mix.
+enum class CompanionMatch {
+  kMatches,     // the companion was saved with these design bytes
+  kCompleted,   // it was not, but the interrupted save's companion was, and now stands in place
+  kUnrecorded,  // a companion of an older program, or none: nothing to compare
+  kMismatch,    // saved with other design bytes (the design was changed by another program)
+};
+
+// Settles the companion of the design at designPath before it is read: completes a save that
+// was interrupted between its two renames, and removes what interrupted saves of this design
+// left behind, when it is older than this program (a save of this run may still be under way).
+CompanionMatch SettleCompanion(const std::string& designPath);
+
+// The same for every design in folder that an interrupted save touched, and removes every other
+// temporary file of an interrupted write there (settings files too) older than this program.
+// Start-up runs it over the folders the program itself writes into.
+void SweepInterruptedSaves(const std::string& folder);
+
+// Told when the companion belongs to other design bytes; %s is the design's file name.
+inline constexpr char kCompanionMismatchMessage[] =
+    "The colour names and yarn kinds of %s were saved with another version of the design and "
+    "may not match its colours.";
 
 // Default Latin name: the ASCII letters and digits of the file title, "N" if none, at most 8.
 std::string DefaultLatinName(const std::string& title);

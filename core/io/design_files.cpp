@@ -136,8 +136,17 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   auto doc = makeDoc(std::move(frames.front()), name);
   doc->path = path;
   doc->autosaveName = MakeAutosaveName(path, random);
+  // The companion lies beside the real file of a link. A save cut short between its two
+  // renames is completed before the companion is read.
+  const std::string target = ResolvedPath(path);
+  const CompanionMatch match = SettleCompanion(target);
   // The carpet file names its carpet; that name stands unless the companion gives another.
-  ReadCompanion(*doc, path, type == kTypeCarpetFile ? latinName : std::string());
+  ReadCompanion(*doc, target, type == kTypeCarpetFile ? latinName : std::string());
+  if (match == CompanionMatch::kMismatch && doc->Background()->IsIndexed()) {
+    char text[1024];
+    std::snprintf(text, sizeof text, kCompanionMismatchMessage, name.c_str());
+    prompt.Message(text);
+  }
   if (type == kTypeTextDesign) {
     ColourTextDesign(*doc, path, context);
     doc->SetModifiedFlag(true);
@@ -182,17 +191,22 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
     prompt.Message(kErrorOnSave + error);
     return false;
   }
-  // The design and its companion are both written beside the old ones before either takes
-  // their place, so a full disk or a failed write leaves the previous pair as it was.
-  // A companion names the colours of a palette; beside a file that kept none it would
-  // describe colours the file no longer has.
+  // The design and its companion are both staged beside the old ones before either takes its
+  // place, so a full disk or a failed write leaves the previous pair as it was. The design is
+  // renamed first; the companion records the design bytes it belongs to, so a process killed
+  // between the two renames leaves a pair that opening completes (SettleCompanion). Through a
+  // symbolic link both land beside the real file. A companion names the colours of a palette;
+  // beside a file that kept none it would describe colours the file no longer has.
+  const std::string target = ResolvedPath(path);
+  const std::string companionPath = CompanionPath(target);
   const bool withCompanion =
       image->IsIndexed() && !toTrueColor && keeping == DesignKeeping::Palette;
+  if (withCompanion) SettleCompanion(target);
   std::vector<uint8_t> companion;
   StagedFile stagedDesign, stagedCompanion;
-  if ((withCompanion && !BuildCompanion(doc, CompanionPath(path), companion, error)) ||
-      !stagedDesign.Stage(path, bytes, error) ||
-      (withCompanion && !stagedCompanion.Stage(CompanionPath(path), companion, error)) ||
+  if ((withCompanion && !BuildCompanion(doc, companionPath, bytes, companion, error)) ||
+      !stagedDesign.Stage(target, bytes, error) ||
+      (withCompanion && !stagedCompanion.Stage(companionPath, companion, error)) ||
       !stagedDesign.Commit(error) || (withCompanion && !stagedCompanion.Commit(error))) {
     prompt.Message(kErrorOnSave + error);
     return false;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "imaging/codecs/image_types.h"
+
 namespace nilgo {
 
 std::vector<std::string> RecoveryEntries(const std::string& folder, size_t limit) {
@@ -12,8 +14,14 @@ std::vector<std::string> RecoveryEntries(const std::string& folder, size_t limit
   std::error_code error;
   fs::directory_iterator it(fs::path(folder), error);
   if (error) return {};
-  for (; !error && it != fs::directory_iterator(); it.increment(error))
-    names.push_back(it->path().filename().string());
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (name.empty() || name[0] == '.' || TypeFromPath(name) == kTypeNone ||
+        !it->is_regular_file(typeError))
+      continue;
+    names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   if (names.size() > limit) names.resize(limit);
   std::vector<std::string> paths;

@@ -1,5 +1,5 @@
 #pragma once
-// Which entries of the AutoRecover folder start-up tries to reopen after a run that ended
+// Which files of the AutoRecover folder start-up tries to reopen after a run that ended
 // abnormally.
 #include <cstddef>
 #include <string>
@@ -9,9 +9,11 @@ namespace nilgo {
 
 inline constexpr size_t kMaxRecoveryEntries = 10;
 
-// Full paths of the first `limit` entries of folder in name order. Every entry counts, not only
-// designs: a companion file or a sub-folder takes a place and simply fails to open, so a folder
-// full of leftovers can never make start-up slow. Empty when the folder cannot be read.
+// Full paths of the first `limit` designs of folder in name order: regular files whose
+// extension names a design type. Companion files, hidden files (the temporary files of a save
+// cut short among them), folders and anything else take no place, so leftovers can never hide
+// an automatic save. Only names are looked at, so a folder full of leftovers keeps start-up
+// quick. Empty when the folder cannot be read.
 std::vector<std::string> RecoveryEntries(const std::string& folder,
                                          size_t limit = kMaxRecoveryEntries);
 

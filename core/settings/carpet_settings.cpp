@@ -170,8 +170,9 @@ void CarpetSettings::LoadSettings(const std::string& path) {
   }
 }
 
-void CarpetSettings::SaveSettings(const std::string& path) const {
-  CPrivateProfile profile(path);
+bool CarpetSettings::SaveSettings(const std::string& path, std::string& error) const {
+  ProfileText profile;
+  if (!profile.Load(path, error)) return false;
   for (const SettingKey& key : kKeys) {
     if (const auto* field = std::get_if<IntField>(&key.field)) {
       profile.WriteInt(kCarpetSettingSection, key.name, this->*(*field));
@@ -181,6 +182,7 @@ void CarpetSettings::SaveSettings(const std::string& path) const {
       profile.WriteString(kCarpetSettingSection, key.name, this->*(*text));
     }
   }
+  return profile.Save(path, error);
 }
 
 // Loading from no file is what gives every key its default, so a reset is exactly that.

@@ -23,8 +23,9 @@ struct CarpetSettings {
   // Reads every key from the INI file at `path` (UTF-8), each falling back to its default;
   // an empty or missing path gives the defaults throughout.
   void LoadSettings(const std::string& path);
-  // Writes every key to the INI file at `path`; failures are silent.
-  void SaveSettings(const std::string& path) const;
+  // Writes every key to the INI file at `path` in one step, keeping its other sections. False
+  // with error when the file could not be read or written; the old file then stands whole.
+  bool SaveSettings(const std::string& path, std::string& error) const;
   // The defaults of every key, as loading from no file gives them; nothing touches the disk.
   void ResetToDefaults();
 

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 namespace nilgo {
@@ -30,8 +33,7 @@ fs::path ToPath(const std::string& utf8) {
 enum class FileState {
   kMissing,     // no such file: reads give defaults, a write creates it
   kUnreadable,  // exists but cannot be read: reads give defaults, writes leave it alone
-  kForeign,     // readable but neither UTF-16 with a mark nor UTF-8: holds nothing, a write
-                // replaces it
+  kForeign,     // readable but not UTF-16LE with a mark: holds nothing, a write replaces it
   kText,
 };
 
@@ -39,6 +41,38 @@ struct ProfileFile {
   FileState state = FileState::kMissing;
   std::u16string text;  // the units after the byte-order mark
 };
+
+std::vector<uint8_t> ProfileBytes(std::u16string_view text) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 + 2 * text.size());
+  bytes.push_back(0xFF);
+  bytes.push_back(0xFE);
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+// UTF-16 with either mark; files edited in other programs often come back as UTF-8, with or
+// without a mark, and are read as they are (a write turns them into the program's own form).
+ProfileFile DecodeProfileBytes(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const bool littleEndian = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+  const bool bigEndian = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+  if (littleEndian || bigEndian) {
+    // A truncated file may end in half a unit; the whole units before it still count.
+    ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
+    const size_t low = littleEndian ? 2 : 3, high = littleEndian ? 3 : 2;
+    for (size_t i = 0; i < result.text.size(); ++i)
+      result.text[i] = static_cast<char16_t>(byte(low + 2 * i) | (byte(high + 2 * i) << 8));
+    return result;
+  }
+  std::string_view utf8(bytes);
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
+  return {FileState::kText, Utf8ToUtf16(utf8)};
+}
 
 ProfileFile ReadProfileFile(const std::string& path) {
   if (path.empty()) return {};
@@ -51,56 +85,7 @@ ProfileFile ReadProfileFile(const std::string& path) {
   if (!in) return {FileState::kUnreadable, {}};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return {FileState::kUnreadable, {}};
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const bool littleEndian = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
-  const bool bigEndian = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
-  if (littleEndian || bigEndian) {
-    // A truncated file may end in half a unit; the whole units before it still count.
-    ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
-    const size_t low = littleEndian ? 2 : 3, high = littleEndian ? 3 : 2;
-    for (size_t i = 0; i < result.text.size(); ++i)
-      result.text[i] = static_cast<char16_t>(byte(low + 2 * i) | (byte(high + 2 * i) << 8));
-    return result;
-  }
-  // Files edited in other programs often come back as UTF-8, with or without a mark; they are
-  // read as they are and written back as UTF-16 with the rest of their content.
-  std::string_view utf8(bytes);
-  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-  if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
-  return {FileState::kText, Utf8ToUtf16(utf8)};
-}
-
-std::string TempSuffix() {
-  static std::atomic<unsigned> counter{0};
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".~" + std::to_string(ticks) + "-" + std::to_string(counter++);
-}
-
-// The new content goes to a file beside the target, which then takes the target's name, so an
-// interrupted or failed write leaves the old file whole.
-void WriteProfileFile(const std::string& path, std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(2 + 2 * text.size());
-  bytes += '\xFF';
-  bytes += '\xFE';
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  const fs::path target = ToPath(path);
-  fs::path temp = target;
-  temp += TempSuffix();
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    written = !out.fail();
-  }
-  std::error_code ec;
-  if (written) fs::rename(temp, target, ec);
-  if (!written || ec) fs::remove(temp, ec);
+  return DecodeProfileBytes(bytes);
 }
 
 // The blanks INI readers strip around names and values; ^Z is an old DOS end-of-file mark.
@@ -203,8 +188,18 @@ Place Locate(std::u16string_view text, const std::vector<Line>& lines, std::u16s
   return place;
 }
 
-// The stored value of a key, cut to limit units; nothing when the key is missing
-// or the file cannot be read as UTF-16.
+std::optional<std::u16string> ValueIn(std::u16string_view text, std::u16string_view section,
+                                      std::u16string_view key, size_t limit) {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::nullopt;
+  const Place place = Locate(text, SplitLines(text), section, key);
+  if (!place.key) return std::nullopt;
+  return std::u16string(place.value.substr(0, limit));
+}
+
+// The stored value of a key, cut to limit units; nothing when the key is missing or the file
+// cannot be read as text.
 std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_view section,
                                         std::u16string_view key, size_t limit) {
   section = Trim(section);
@@ -213,50 +208,51 @@ std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_
   try {
     const ProfileFile file = ReadProfileFile(path);
     if (file.state != FileState::kText) return std::nullopt;
-    const Place place = Locate(file.text, SplitLines(file.text), section, key);
-    if (!place.key) return std::nullopt;
-    return std::u16string(place.value.substr(0, limit));
+    return ValueIn(file.text, section, key, limit);
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
 
+// Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an overlong
+// number gives a defined value instead of overflow.
+int32_t LeadingNumber(std::u16string_view raw) {
+  uint32_t number = 0;
+  for (const char16_t c : raw) {
+    if (c < u'0' || c > u'9') break;
+    number = number * 10u + static_cast<uint32_t>(c - u'0');
+  }
+  return static_cast<int32_t>(number);
+}
+
 // Replaces the key's line in place, or appends the key at the end of its section, or appends
-// the section at the end of the file; every other byte of the file stays as it was.
-void WriteValue(const std::string& path, std::u16string_view section, std::u16string_view key,
-                std::u16string_view value) {
+// the section at the end of the text; every other unit stays as it was.
+void EditValue(std::u16string& text, std::u16string_view section, std::u16string_view key,
+               std::u16string_view value) {
   section = Trim(section);
   key = Trim(key);
-  if (path.empty() || section.empty() || key.empty()) return;
+  if (section.empty() || key.empty()) return;
   // Values are C strings to an INI file: a zero unit would end the line.
   value = value.substr(0, value.find(u'\0'));
-  try {
-    ProfileFile file = ReadProfileFile(path);
-    if (file.state == FileState::kUnreadable) return;
-    std::u16string text =
-        file.state == FileState::kText ? std::move(file.text) : std::u16string(kNewFileHeader);
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = Locate(text, lines, section, key);
-    if (place.key) {
-      const Line& line = lines[*place.key];
-      std::u16string entry(place.storedKey);
-      entry.append(u"=").append(value);
-      text.replace(line.begin, line.end - line.begin, entry);
-    } else if (place.section) {
-      const Line& last = lines[place.lastOfSection];
-      std::u16string entry(key);
-      entry.append(u"=").append(value).append(kLineEnd);
-      if (last.next == last.end) entry.insert(0, kLineEnd);  // the file ended without a break
-      text.insert(last.next, entry);
-    } else {
-      // After a zero unit a break still follows, so the section starts a line for any reader.
-      if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text.append(kLineEnd);
-      text.append(u"[").append(section).append(u"]").append(kLineEnd);
-      text.append(key).append(u"=").append(value).append(kLineEnd);
-    }
-    WriteProfileFile(path, text);
-  } catch (const std::exception&) {
-    // Settings are best effort: a failed write keeps the old file and the next read its values.
+  if (text.empty()) text = kNewFileHeader;
+  const std::vector<Line> lines = SplitLines(text);
+  const Place place = Locate(text, lines, section, key);
+  if (place.key) {
+    const Line& line = lines[*place.key];
+    std::u16string entry(place.storedKey);
+    entry.append(u"=").append(value);
+    text.replace(line.begin, line.end - line.begin, entry);
+  } else if (place.section) {
+    const Line& last = lines[place.lastOfSection];
+    std::u16string entry(key);
+    entry.append(u"=").append(value).append(kLineEnd);
+    if (last.next == last.end) entry.insert(0, kLineEnd);  // the text ended without a break
+    text.insert(last.next, entry);
+  } else {
+    // After a zero unit a break still follows, so the section starts a line for any reader.
+    if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text.append(kLineEnd);
+    text.append(u"[").append(section).append(u"]").append(kLineEnd);
+    text.append(key).append(u"=").append(value).append(kLineEnd);
   }
 }
 
@@ -281,25 +277,71 @@ std::u16string CPrivateProfile::GetWholeString(std::u16string_view section,
 int32_t CPrivateProfile::GetInt(std::u16string_view section, std::u16string_view key,
                                 int32_t def) const {
   const std::optional<std::u16string> raw = ReadValue(path_, section, key, kMaxValueLength);
-  if (!raw) return def;
-  // Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an
-  // overlong number gives a defined value instead of overflow.
-  uint32_t number = 0;
-  for (const char16_t c : *raw) {
-    if (c < u'0' || c > u'9') break;
-    number = number * 10u + static_cast<uint32_t>(c - u'0');
-  }
-  return static_cast<int32_t>(number);
+  return raw ? LeadingNumber(*raw) : def;
 }
 
-void CPrivateProfile::WriteString(std::u16string_view section, std::u16string_view key,
+bool CPrivateProfile::WriteString(std::u16string_view section, std::u16string_view key,
                                   std::u16string_view text) {
-  WriteValue(path_, section, key, EncodeText(text));
+  ProfileText content;
+  std::string error;
+  if (!content.Load(path_, error)) return false;
+  content.WriteString(section, key, text);
+  return content.Save(path_, error);
 }
 
-void CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view key,
+bool CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view key,
                                int32_t value) {
+  return WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
+}
+
+bool ProfileText::Load(const std::string& path, std::string& error) {
+  text_.clear();
+  if (path.empty()) {
+    error = "Cannot write settings: no file name";
+    return false;
+  }
+  try {
+    ProfileFile file = ReadProfileFile(path);
+    if (file.state == FileState::kUnreadable) {
+      error = "Cannot read file " + path;
+      return false;
+    }
+    if (file.state == FileState::kText) text_ = std::move(file.text);
+    return true;
+  } catch (const std::exception&) {
+    error = "Cannot read file " + path;
+    return false;
+  }
+}
+
+void ProfileText::LoadBytes(std::span<const uint8_t> bytes) {
+  ProfileFile file =
+      DecodeProfileBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  text_ = file.state == FileState::kText ? std::move(file.text) : std::u16string();
+}
+
+std::u16string ProfileText::GetString(std::u16string_view section, std::u16string_view key,
+                                      std::u16string_view def) const {
+  std::optional<std::u16string> raw =
+      ValueIn(text_, section, key, CPrivateProfile::kMaxValueLength);
+  return CPrivateProfile::DecodeText(raw ? *raw : CPrivateProfile::EncodeText(def));
+}
+
+void ProfileText::WriteString(std::u16string_view section, std::u16string_view key,
+                              std::u16string_view text) {
+  EditValue(text_, section, key, CPrivateProfile::EncodeText(text));
+}
+
+void ProfileText::WriteInt(std::u16string_view section, std::u16string_view key, int32_t value) {
   WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
+}
+
+std::vector<uint8_t> ProfileText::Bytes() const {
+  return ProfileBytes(text_.empty() ? std::u16string_view(kNewFileHeader) : text_);
+}
+
+bool ProfileText::Save(const std::string& path, std::string& error) const {
+  return WriteFileAtomically(path, Bytes(), error);
 }
 
 std::u16string CPrivateProfile::EncodeText(std::u16string_view text) {

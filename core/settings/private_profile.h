@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace nilgo {
 
@@ -36,9 +38,10 @@ class CPrivateProfile {
   int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
 
   // Encodes `text` and stores it, creating the file with its header when it does not exist.
-  // Failures are silent: settings are best effort and a read falls back to the defaults.
-  void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text);
-  void WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
+  // The file is replaced in one checked step: false when it could not be read or written,
+  // and then the old file stands as it was.
+  bool WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text);
+  bool WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
 
   // Multi-line text must fit on one INI line: line feed -> "&", carriage return dropped,
   // space -> "_". The mapping is not escaped, so "&" and "_" typed by the user come back as a
@@ -49,6 +52,31 @@ class CPrivateProfile {
 
  private:
   std::string path_;
+};
+
+// A settings file's content held in memory, edited by the same primitives. Many keys then reach
+// the disk in one checked write, and a file that must change together with another (a design's
+// companion) can be staged beside it instead of being rewritten key by key.
+class ProfileText {
+ public:
+  // The file's current content; a missing file or one that is not UTF-16 with a mark starts
+  // empty. False when the file is there but cannot be read, so that nothing replaces it blind.
+  bool Load(const std::string& path, std::string& error);
+  void LoadBytes(std::span<const uint8_t> bytes);
+
+  std::u16string GetString(std::u16string_view section, std::u16string_view key,
+                           std::u16string_view def) const;
+  void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text);
+  void WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
+
+  // The file as it would be written: the byte-order mark and the units, a new file's header
+  // when nothing was there.
+  std::vector<uint8_t> Bytes() const;
+  // Replaces the file in one step (see WriteFileAtomically); false with error on any failure.
+  bool Save(const std::string& path, std::string& error) const;
+
+ private:
+  std::u16string text_;  // the units after the mark; empty: no file yet
 };
 
 }  // namespace nilgo

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace nilgo {
@@ -31,6 +33,7 @@ class FileDescriptor {
     Close();
     fd_ = fd;
   }
+  void Release() { fd_ = -1; }
   int Close() {
     int rc = 0;
     if (fd_ >= 0) rc = ::close(fd_);
@@ -115,8 +118,7 @@ bool StagedFile::Stage(const std::string& pathText, std::span<const uint8_t> byt
     if (fd.get() < 0 && errno != EEXIST) break;
   }
   if (fd.get() < 0) {
-    error = "Cannot create file in folder " + (folder.empty() ? fs::path(".") : folder).string() +
-            ": " + ErrnoText(errno);
+    error = "Cannot write file " + pathText + ": " + ErrnoText(errno);
     return false;
   }
 
@@ -155,28 +157,48 @@ bool StagedFile::Commit(std::string& error) {
   return true;
 }
 
+std::string ResolvedPath(const std::string& path) {
+  return ResolveTarget(std::filesystem::path(path)).string();
+}
+
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
   StagedFile file;
   return file.Stage(path, bytes, error) && file.Commit(error);
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  bytes.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+int OpenRegularFile(const std::string& path, std::string& error) {
+  // Without O_NONBLOCK the open of a pipe waits for a writer that may never come.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) {
     const int err = errno;
     error = err == ENOENT ? "File not found: " + path
                           : "Cannot open file " + path + ": " + ErrnoText(err);
-    return false;
+    return -1;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
     error = "Cannot read file " + path + ": " + ErrnoText(errno);
-    return false;
+    return -1;
   }
   if (!S_ISREG(info.st_mode)) {
     error = "Cannot read file " + path + ": not a regular file";
+    return -1;
+  }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  const int result = fd.get();
+  fd.Release();
+  return result;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  FileDescriptor fd(OpenRegularFile(path, error));
+  if (fd.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    error = "Cannot read file " + path + ": " + ErrnoText(errno);
     return false;
   }
   if (uint64_t(info.st_size) > kMaxReadBytes) {
@@ -198,6 +220,48 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   }
   bytes.resize(done);
   return true;
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "DIGITS-DIGITS" at the end of name after marker: the name before the marker.
+std::optional<std::string> BeforeCounter(std::string_view name, std::string_view marker) {
+  const size_t at = name.rfind(marker);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view counter = name.substr(at + marker.size());
+  const size_t dash = counter.find('-');
+  if (dash == std::string_view::npos || !AllDigits(counter.substr(0, dash)) ||
+      !AllDigits(counter.substr(dash + 1)))
+    return std::nullopt;
+  return std::string(name.substr(0, at));
+}
+
+// Taken when the program is loaded, before any file of this run is written.
+const std::filesystem::file_time_type kProgramStarted = std::filesystem::file_time_type::clock::now();
+
+}  // namespace
+
+std::optional<std::string> InterruptedWriteTarget(const std::string& fileName) {
+  const std::string_view name(fileName);
+  if (name.size() > 1 && name[0] == '.') {
+    if (auto target = BeforeCounter(name.substr(1), ".tmp")) return target;
+  }
+  if (auto target = BeforeCounter(name, ".~")) return target;
+  constexpr std::string_view kScratch = ".ini.new";
+  if (name.size() > kScratch.size() && name.ends_with(kScratch))
+    return std::string(name.substr(0, name.size() - 4));
+  return std::nullopt;
+}
+
+bool OlderThanThisProgram(const std::string& path) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  return !ec && written < kProgramStarted;
 }
 
 }  // namespace nilgo

@@ -4,6 +4,7 @@
 // are flushed to the disk, and only then take the place of the old file in one rename. A full
 // disk, a missing folder or a crash mid-write therefore leaves the previous file intact.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,7 +35,25 @@ class StagedFile {
   std::string temp_, target_, shownPath_;
 };
 
-// Reads a whole regular file. Refuses folders and files too large to hold in memory.
+// The file path names: the end of a chain of symbolic links, else path itself. A save writes
+// there, so a link keeps pointing at the saved design and files beside it land beside it.
+std::string ResolvedPath(const std::string& path);
+
+// Reads a whole regular file. Refuses folders, devices and pipes (without waiting on them) and
+// files too large to hold in memory.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Opens path for reading only when it is a regular file, checked on the open descriptor so a
+// pipe or a device never blocks the caller; -1 with error otherwise. The caller closes it.
+int OpenRegularFile(const std::string& path, std::string& error);
+
+// The temporary files a write leaves when the process dies before its rename: ".NAME.tmpPID-N"
+// beside NAME, and the older forms "NAME.ini.new" and "NAME.~TICKS-N". For such a file name
+// gives the name of the file it was to replace; nothing for any other name.
+std::optional<std::string> InterruptedWriteTarget(const std::string& fileName);
+
+// True when path was last written before this process started, so no write of ours is still
+// under way on it.
+bool OlderThanThisProgram(const std::string& path);
 
 }  // namespace nilgo

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QDialogButtonBox>
@@ -228,18 +229,28 @@ class ShellTest : public QObject {
       QVERIFY(w->Document().path.empty());
       QCOMPARE(w->Document().autosaveName, w->Document().title);
     }
-    // The reopened files left the folder; the eleventh was never looked at.
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("r10.bmp")});
+    // The eleventh was never looked at; the reopened files stay until their designs are saved,
+    // saved automatically again or closed, so a second crash finds them still.
+    for (DesignWindow* w : windows) QVERIFY(w->Document().title != "r10.bmp");
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 11);
   }
 
-  void companionsCountTowardTheTen() {
+  void companionsAndLeftoversDoNotCountTowardTheTen() {
     const QString folder = QString::fromStdString(AutoRecoverFolder());
     for (int i = 0; i < 6; ++i)  // six designs with their companions: twelve entries
       QVERIFY(WriteDesign(folder + QStringLiteral("/c%1.bmp").arg(i)));
+    for (int i = 0; i < 10; ++i) {  // what saves killed by an earlier run left behind
+      QFile leftover(folder + QStringLiteral("/.a.bmp.tmp77-%1").arg(i));
+      QVERIFY(leftover.open(QIODevice::WriteOnly));
+      QVERIFY(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+      leftover.close();
+    }
     auto app = StartApp();
-    QCOMPARE(app->MainFrame()->DesignWindows().size(), 5);
+    QCOMPARE(app->MainFrame()->DesignWindows().size(), 6);
     QVERIFY(QFile::exists(folder + QStringLiteral("/c5.bmp")));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/c4.bmp")));
+    // Start-up swept the leftovers away.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 12);
   }
 
   void secondCopyLeavesRecoveryAlone() {

@@ -1,7 +1,13 @@
 // nilgo-cli driven through the real binary: what a workshop script sees.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include "print/print_format.h"
 #include "print/print_texts.h"
 #include "settings/carpet_settings.h"
+#include "util/atomic_file.h"
 
 namespace nilgo {
 namespace {
@@ -27,9 +34,10 @@ struct CliRun {
   std::string output;  // standard output and standard error together
 };
 
-CliRun Cli(const std::string& arguments, const TempDir& dir) {
-  const std::string command = "NILGO_DATA_DIR='" + dir.Folder() + "data' '" NILGO_CLI "' " +
-                              arguments + " 2>&1";
+// prefix runs before the tool: a change of folder, or a program that runs it (prlimit, strace).
+CliRun CliUnder(const std::string& prefix, const std::string& arguments, const TempDir& dir) {
+  const std::string command = prefix + " env NILGO_DATA_DIR='" + dir.Folder() + "data' '" NILGO_CLI
+                              "' " + arguments + " 2>&1";
   CliRun run{0, {}};
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
@@ -38,6 +46,8 @@ CliRun Cli(const std::string& arguments, const TempDir& dir) {
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+CliRun Cli(const std::string& arguments, const TempDir& dir) { return CliUnder("", arguments, dir); }
 
 // A card of six colours with names and yarn kinds, as a workshop keeps it.
 std::string WriteCard(const TempDir& dir) {
@@ -155,7 +165,8 @@ struct PrintFixture {
     CarpetSettings settings;
     EXPECT_TRUE(SaveDesignFile(*doc, design, settings, prompt));
     settings.DasteRaj = 1;
-    settings.SaveSettings(settingsFile = dir.File("rows.ini"));
+    std::string error;
+    EXPECT_TRUE(settings.SaveSettings(settingsFile = dir.File("rows.ini"), error)) << error;
   }
   std::string design;
   std::string settingsFile;
@@ -323,6 +334,219 @@ TEST(CliTest, FailuresWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_FALSE(std::filesystem::exists(out + ".ini"));
   EXPECT_FALSE(std::filesystem::exists(dir.File("never.nk")));
+}
+
+
+std::set<std::string> Names(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename());
+  return names;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Address sanitizer reserves terabytes of address space, so a limit on it proves nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Sizes no memory can hold end with a message and exit 1, under a 1 GB address-space limit:
+// refused before allocating where the numbers show it, caught where memory runs out.
+TEST(CliTest, RunsThatCannotGetTheirMemoryEndWithAMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address-space limits do not apply under ASan";
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string out = dir.File("never.bmp");
+  const std::string jpeg = std::string(NILGO_TEST_DATA) + "/progressive_claims_16384.jpg";
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"convert '" + card + "' '" + out + "' --knots 99999x99999", "image too large"},
+      {"convert '" + card + "' '" + out + "' --knots 99999x30000", "image too large"},
+      {"convert '" + card + "' '" + out + "' --knots 40000x40000", "not enough memory"},
+      {"convert '" + jpeg + "' '" + out + "'", "JPEG image is too large for its file"},
+      {"map '" + jpeg + "' --card '" + card + "' -o '" + out + "'",
+       "JPEG image is too large for its file"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = CliUnder("prlimit --as=1000000000", c.args, dir);
+    EXPECT_EQ(run.status, 1) << c.args << "\n" << run.output;
+    EXPECT_TRUE(Has(run.output, c.message)) << c.args << "\n" << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A file-size limit (ulimit -f) fails the write with a message naming the user's file; the
+// tool is not ended by the signal and leaves no temporary file.
+TEST(CliTest, AFileSizeLimitFailsTheSaveWithAMessage) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string out = dir.File("big.bmp");
+  const CliRun run =
+      CliUnder("prlimit --fsize=4000", "convert '" + card + "' '" + out + "' --knots 100x100", dir);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(Has(run.output, "Cannot write file " + out + ": File too large")) << run.output;
+  EXPECT_FALSE(Has(run.output, ".tmp")) << run.output;
+  std::set<std::string> names = Names(dir.Path());
+  names.erase("data");
+  EXPECT_EQ(names, (std::set<std::string>{"card.bmp", "card.bmp.ini"}));
+}
+
+// A pipe or a device named as a design is refused at once instead of waiting for a writer.
+TEST(CliTest, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  ASSERT_EQ(mkfifo(dir.File("fifo.bmp").c_str(), 0600), 0);
+  const std::string cases[] = {
+      "info '" + dir.File("fifo.bmp") + "'",
+      "convert '" + dir.File("fifo.bmp") + "' '" + dir.File("out.bmp") + "'",
+      "map '" + dir.File("fifo.bmp") + "' --card '" + card + "' -o '" + dir.File("out.bmp") + "'",
+      "map '" + card + "' --card '" + dir.File("fifo.bmp") + "' -o '" + dir.File("out.bmp") + "'",
+  };
+  for (const std::string& args : cases) {
+    const CliRun run = CliUnder("timeout 20", args, dir);
+    EXPECT_EQ(run.status, 1) << args << "\n" << run.output;
+    EXPECT_TRUE(Has(run.output, "fifo.bmp: not a regular file")) << args << "\n" << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
+}
+
+// After "--" a name that begins with "-" is a file, not an option.
+TEST(CliTest, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  WriteCard(dir);
+  const std::string here = "cd '" + dir.Folder() + "' &&";
+  const CliRun refused = CliUnder(here, "convert card.bmp -x.bmp", dir);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Has(refused.output, "unknown option -x.bmp")) << refused.output;
+  const CliRun run = CliUnder(here, "convert --knots 3x1 -- card.bmp -x.bmp", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto doc = Reopen(dir.File("-x.bmp"));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Background()->GetWidth(), 3);
+  EXPECT_EQ(doc->Background()->ColorName(0), u"لاکی");
+  const CliRun info = CliUnder(here, "info -- -x.bmp", dir);
+  EXPECT_EQ(info.status, 0) << info.output;
+}
+
+// One line of an strace log: the system call's name, or empty for any other line.
+std::string SyscallOf(const std::string& line) {
+  size_t at = line.find(' ');
+  if (at == std::string::npos) return {};
+  const size_t open = line.find('(', at + 1);
+  if (open == std::string::npos) return {};
+  const std::string name = line.substr(at + 1, open - at - 1);
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+    return {};
+  return name;
+}
+
+// The tool is killed at each file-system call of a save in turn (strace injects SIGKILL at the
+// n-th call of one kind), over a design that already has a companion. Whatever moment the kill
+// hits, the next run finds the old pair or the new pair, never the new knots with the old
+// names, and the folder holds the pair alone.
+TEST(CliTest, AKillAtAnyFileCallOfASaveLeavesTheOldPairOrTheNewPair) {
+  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  TempDir dir;
+  const std::string card = WriteCard(dir);  // the new pair comes from it: 12 x 4, "لاکی"
+  std::filesystem::create_directory(dir.File("out"));
+  const std::string out = dir.File("out/rug.bmp");
+  std::vector<uint8_t> oldDesign, oldCompanion;
+  {
+    auto doc = std::make_unique<CDemoDoc>();
+    auto image = std::make_unique<DesignImage>();
+    image->Create(3, 1, 8);
+    for (int i = 0; i < 3; ++i) {
+      image->SetPaletteColorValue(i, MakeColor(40 * i, 90, 200));
+      image->RawRow(0)[i] = uint8_t(i);
+    }
+    image->SetColorName(0, u"کهنه");
+    image->SetColorMaterial(0, 4);
+    doc->SetBackground(std::move(image));
+    SilentPrompt prompt;
+    ASSERT_TRUE(SaveDesignFile(*doc, out, CarpetSettings(), prompt));
+    std::string error;
+    ASSERT_TRUE(ReadFileBytes(out, oldDesign, error));
+    ASSERT_TRUE(ReadFileBytes(out + ".ini", oldCompanion, error));
+  }
+  auto restoreOldPair = [&] {
+    for (const std::string& name : Names(dir.File("out")))
+      std::filesystem::remove(dir.File("out/" + name));
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(out, oldDesign, error));
+    ASSERT_TRUE(WriteFileAtomically(out + ".ini", oldCompanion, error));
+  };
+  const std::string convert = "convert '" + card + "' '" + out + "' --knots 12x4";
+
+  // Which calls belong to the save: every call from the first one that touches its folder.
+  const std::string log = dir.File("trace.log");
+  const CliRun traced =
+      CliUnder("strace -f -qq -e trace=%file,%desc -o '" + log + "'", convert, dir);
+  ASSERT_EQ(traced.status, 0) << traced.output;
+  std::map<std::string, int> before, total;
+  bool inSave = false;
+  {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      const std::string name = SyscallOf(line);
+      if (name.empty() || name == "execve") continue;  // its arguments name the folder too
+      if (!inSave && Has(line, dir.File("out"))) {
+        inSave = true;
+        before = total;
+      }
+      ++total[name];
+    }
+  }
+  ASSERT_TRUE(inSave);
+  ASSERT_TRUE(total.count("rename") || total.count("renameat") || total.count("renameat2"));
+
+  int runs = 0, killed = 0, oldPairs = 0, newPairs = 0;
+  for (const auto& [name, count] : total) {
+    for (int n = before[name] + 1; n <= count; ++n) {
+      restoreOldPair();
+      const std::string inject = "strace -f -qq -o /dev/null -e trace=" + name + " -e inject=" +
+                                 name + ":signal=KILL:when=" + std::to_string(n);
+      const CliRun run = CliUnder(inject, convert, dir);
+      ++runs;
+      killed += run.status != 0;
+      const CliRun info = Cli("info --json '" + out + "'", dir);
+      ASSERT_EQ(info.status, 0) << name << " " << n << "\n" << info.output;
+      const bool isOld = Has(info.output, "\"width\": 3,");
+      const bool isNew = Has(info.output, "\"width\": 12,");
+      ASSERT_TRUE(isOld || isNew) << info.output;
+      if (isOld) {
+        EXPECT_TRUE(Has(info.output, "\"name\": \"کهنه\", \"yarnKind\": 4"))
+            << name << " " << n << "\n" << info.output;
+      } else {
+        EXPECT_TRUE(Has(info.output, "\"name\": \"لاکی\", \"yarnKind\": 0"))
+            << name << " " << n << "\n" << info.output;
+        EXPECT_TRUE(Has(info.output, "\"yarnKind\": 1"));
+      }
+      oldPairs += isOld;
+      newPairs += isNew;
+      EXPECT_EQ(Names(dir.File("out")), (std::set<std::string>{"rug.bmp", "rug.bmp.ini"}))
+          << name << " " << n;
+    }
+  }
+  std::cout << runs << " runs, " << killed << " killed, " << oldPairs << " old pairs, "
+            << newPairs << " new pairs\n";
+  EXPECT_GT(killed, 10);
+  EXPECT_GT(oldPairs, 0);
+  EXPECT_GT(newPairs, 0);
 }
 
 }  // namespace

@@ -191,7 +191,8 @@ TEST(SettingsYarn, KindsByIndex) {
 TEST_F(SettingsTest, SaveThenLoadGivesTheSameValues) {
   const std::string path = PathOf("nilgocarpet.ini");
   const CarpetSettings saved = ChangedSettings();
-  saved.SaveSettings(path);
+  std::string error;
+  ASSERT_TRUE(saved.SaveSettings(path, error)) << error;
 
   CarpetSettings loaded;
   loaded.LoadSettings(path);
@@ -211,7 +212,8 @@ TEST_F(SettingsTest, JpegQualityIsStoredAsAnInteger) {
   const std::string path = PathOf("quality.ini");
   CarpetSettings s;
   s.m_optJpegQuality = 72.9;
-  s.SaveSettings(path);
+  std::string error;
+  ASSERT_TRUE(s.SaveSettings(path, error)) << error;
   s.LoadSettings(path);
   EXPECT_EQ(s.m_optJpegQuality, 72.0);
 }
@@ -219,7 +221,8 @@ TEST_F(SettingsTest, JpegQualityIsStoredAsAnInteger) {
 TEST_F(SettingsTest, SavingKeepsTheOtherSectionsOfTheFile) {
   const std::string path = PathOf("design.nk.ini");
   WriteText(path, u"[WEAVING]\r\nrow=7\r\n[Carpet Setting]\r\nDasteRaj=3\r\n");
-  CarpetSettings().SaveSettings(path);
+  std::string error;
+  ASSERT_TRUE(CarpetSettings().SaveSettings(path, error)) << error;
   const CPrivateProfile profile(path);
   EXPECT_EQ(profile.GetInt(u"WEAVING", u"row", 0), 7);
   EXPECT_EQ(profile.GetInt(u"Carpet Setting", u"DasteRaj", 0), 20);
@@ -239,7 +242,8 @@ TEST_F(SettingsTest, NonNumericValuesReadAsZero) {
 TEST_F(SettingsTest, ResetGivesDefaultsAndLeavesTheFile) {
   const std::string path = PathOf("nilgocarpet.ini");
   CarpetSettings s = ChangedSettings();
-  s.SaveSettings(path);
+  std::string error;
+  ASSERT_TRUE(s.SaveSettings(path, error)) << error;
   const std::string before = ReadBytes(path);
 
   s.ResetToDefaults();

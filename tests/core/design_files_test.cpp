@@ -329,8 +329,9 @@ TEST(AutosaveTest, NamesAndRecovery) {
   EXPECT_EQ(doc.autosaveName, "rug_autosave42.bmp");
   EXPECT_TRUE(doc.IsModified());
   EXPECT_TRUE(doc.path.empty());
-  EXPECT_FALSE(std::filesystem::exists(reopened));
-  EXPECT_FALSE(std::filesystem::exists(reopened + ".ini"));
+  // The recovered file stays until the design is saved, autosaved afresh or closed.
+  EXPECT_TRUE(std::filesystem::exists(reopened));
+  EXPECT_TRUE(std::filesystem::exists(reopened + ".ini"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "settings/private_profile.h"
 #include "temp_dir.h"
 #include "test_images.h"
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 namespace nilgo {
@@ -202,7 +203,9 @@ TEST(DesignKeepingTest, YarnKindsOutOfRangeReadAsTheFirstKind) {
   doc->Background()->SetColorMaterial(2, 3);
   std::string error;
   const std::string companion = dir.File("c.bmp.ini");
-  ASSERT_TRUE(WriteCompanion(*doc, companion, error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(BuildCompanion(*doc, companion, {}, bytes, error)) << error;
+  ASSERT_TRUE(WriteFileAtomically(companion, bytes, error)) << error;
   EXPECT_EQ(CPrivateProfile(companion)
                 .GetWholeString(u"Carpet Setting", u"ColorMaterials", u"")
                 .substr(0, 4),

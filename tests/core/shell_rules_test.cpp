@@ -145,15 +145,16 @@ TEST(RecoveryWalk, LooksAtNoMoreThanTenEntriesInNameOrder) {
   EXPECT_EQ(std::filesystem::path(entries.back()).filename(), "d109.bmp");
 }
 
-TEST(RecoveryWalk, FoldersAndCompanionsTakeTheirPlaces) {
+TEST(RecoveryWalk, FoldersAndCompanionsTakeNoPlace) {
   TempDir dir;
-  std::filesystem::create_directory(dir.File("a-folder"));
+  std::filesystem::create_directory(dir.File("a-folder.bmp"));
   std::ofstream(dir.File("b.bmp")) << "x";
   std::ofstream(dir.File("b.bmp.ini")) << "x";
+  std::ofstream(dir.File("c.bmp")) << "x";
   const std::vector<std::string> entries = RecoveryEntries(dir.Folder(), 2);
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(std::filesystem::path(entries[0]).filename(), "a-folder");
-  EXPECT_EQ(std::filesystem::path(entries[1]).filename(), "b.bmp");
+  EXPECT_EQ(std::filesystem::path(entries[0]).filename(), "b.bmp");
+  EXPECT_EQ(std::filesystem::path(entries[1]).filename(), "c.bmp");
   EXPECT_TRUE(RecoveryEntries(dir.File("missing")).empty());
 }
 

@@ -1,5 +1,8 @@
 #include "imaging/codecs/codec_registry.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -82,23 +85,20 @@ bool LoadImageFile(const std::string& path, int type, std::vector<DesignImage>& 
     error = kUnsupportedFormatError;
     return false;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    std::vector<uint8_t> none;
-    return ReadFileBytes(path, none, error);  // says why: missing, a folder, ...
-  }
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    error = ec ? "The file could not be read" : "The file is too large";
-    return false;
-  }
-  if (size == 0) {
-    error = "The file is empty";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Only a regular file is read: a pipe or a device would block or never end.
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
+    ::close(fd);
     error = "The file could not be opened: " + path;
+    return false;
+  }
+  struct stat info {};
+  const uint64_t size = ::fstat(fd, &info) == 0 ? uint64_t(info.st_size) : 0;
+  if (size > kMaxFileBytes || size == 0) {
+    std::fclose(file);
+    error = size == 0 ? "The file is empty" : "The file is too large";
     return false;
   }
   const bool ok = codec->ReadFile(file, size, frames, error);

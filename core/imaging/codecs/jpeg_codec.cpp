@@ -18,9 +18,15 @@ namespace nilgo {
 
 namespace {
 
-// JPEG reaches very high compression on flat areas, so the file size says little about the
-// raster; this cap (a quarter of a billion pixels) stops absurd headers.
+// A quarter of a billion pixels stops absurd headers outright.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+// Sequential Huffman data spends at least two bits on every 8 x 8 block, some 256 pixels a
+// byte; progressive end-of-band runs and arithmetic coding squeeze flat areas further, but a
+// header that claims more than a few thousand pixels for each byte of the file describes
+// blocks that are not there, and the decoder would still allocate all of them (a progressive
+// file keeps every coefficient of the image). Such a file is refused before any allocation.
+constexpr uint64_t kMaxPixelsPerByte = 4096;
+constexpr uint64_t kSmallPictureAllowance = uint64_t(1) << 22;
 constexpr double kMetresPerInch = 0.0254;
 
 struct JpegErrorTrap {
@@ -65,7 +71,8 @@ void CmykRowToBgr(const uint8_t* cmyk, int width, bool inverted, uint8_t* out) {
 
 // Reads from memory, or from file when it is set.
 bool DecodeJpeg(jpeg_decompress_struct& cinfo, JpegErrorTrap& trap,
-                std::span<const uint8_t> bytes, std::FILE* file, DesignImage& image) {
+                std::span<const uint8_t> bytes, std::FILE* file, uint64_t fileSize,
+                DesignImage& image) {
   if (setjmp(trap.jump)) return false;
   jpeg_create_decompress(&cinfo);
   if (file != nullptr)
@@ -73,8 +80,13 @@ bool DecodeJpeg(jpeg_decompress_struct& cinfo, JpegErrorTrap& trap,
   else
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
-  if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+  const uint64_t pixels = uint64_t(cinfo.image_width) * cinfo.image_height;
+  if (pixels > kMaxPixels) {
     std::snprintf(trap.message, sizeof trap.message, "JPEG image is too large");
+    return false;
+  }
+  if (pixels > kMaxPixelsPerByte * fileSize + kSmallPictureAllowance) {
+    std::snprintf(trap.message, sizeof trap.message, "JPEG image is too large for its file");
     return false;
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -143,7 +155,7 @@ class JpegCodecImpl final : public ImageCodec {
       error = "Not a JPEG file";
       return false;
     }
-    return Decode(bytes, nullptr, frames, error);
+    return Decode(bytes, nullptr, bytes.size(), frames, error);
   }
 
   bool ReadFile(std::FILE* file, uint64_t size, std::vector<DesignImage>& frames,
@@ -154,11 +166,11 @@ class JpegCodecImpl final : public ImageCodec {
       error = "Not a JPEG file";
       return false;
     }
-    return Decode({}, file, frames, error);
+    return Decode({}, file, size, frames, error);
   }
 
  private:
-  static bool Decode(std::span<const uint8_t> bytes, std::FILE* file,
+  static bool Decode(std::span<const uint8_t> bytes, std::FILE* file, uint64_t fileSize,
                      std::vector<DesignImage>& frames, std::string& error) {
     jpeg_decompress_struct cinfo{};
     JpegErrorTrap trap{};
@@ -166,7 +178,7 @@ class JpegCodecImpl final : public ImageCodec {
     trap.manager.error_exit = OnJpegError;
     trap.manager.emit_message = OnJpegMessage;
     DesignImage image;
-    const bool ok = DecodeJpeg(cinfo, trap, bytes, file, image);
+    const bool ok = DecodeJpeg(cinfo, trap, bytes, file, fileSize, image);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
       error = trap.message;

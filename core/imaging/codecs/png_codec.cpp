@@ -37,6 +37,34 @@ struct PngJob {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// A chunk header may claim up to 2 GB, and libpng allocates and clears that much for a text
+// or an unknown chunk before it reads a byte of it (its own limit only warns). The chunk list is
+// walked first, and a chunk that claims more than the rest of the file is refused.
+bool ChunksFitTheFile(const PngJob& job) {
+  uint64_t pos = 8;  // after the signature
+  uint8_t header[8];
+  bool fits = true;
+  while (pos + 12 <= job.inputSize) {
+    if (job.file != nullptr) {
+      if (std::fseek(job.file, long(pos), SEEK_SET) != 0 ||
+          std::fread(header, 1, sizeof header, job.file) != sizeof header)
+        break;
+    } else {
+      std::memcpy(header, job.input.data() + pos, sizeof header);
+    }
+    const uint64_t length = uint64_t(header[0]) << 24 | uint64_t(header[1]) << 16 |
+                            uint64_t(header[2]) << 8 | header[3];
+    if (length > job.inputSize - pos - 12) {
+      fits = false;
+      break;
+    }
+    pos += 12 + length;
+    if (std::memcmp(header + 4, "IEND", 4) == 0) break;
+  }
+  if (job.file != nullptr && std::fseek(job.file, 0, SEEK_SET) != 0) return false;
+  return fits;
+}
+
 void ReadFromMemory(png_structp png, png_bytep data, size_t length) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
   if (job->file != nullptr) {
@@ -177,6 +205,10 @@ class PngCodecImpl final : public ImageCodec {
 
  private:
   static bool Decode(PngJob& job, std::vector<DesignImage>& frames, std::string& error) {
+    if (!ChunksFitTheFile(job)) {
+      error = "PNG file is truncated: a chunk runs past the end of the file";
+      return false;
+    }
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
