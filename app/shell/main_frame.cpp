@@ -94,6 +94,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildMenus();
   BuildPrintCommands();
   BuildColorCardCommands();
+  BuildWeavingCommands();
   BuildToolBars();
   options_ = new OptionBars(this, context_);
   BuildDocks();

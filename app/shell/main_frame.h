@@ -15,6 +15,7 @@
 #include "imaging/text_record.h"
 #include "model/demo_doc.h"
 #include "shell/shell_texts.h"
+#include "weaving/weaving_session.h"
 
 class QActionGroup;
 class QDockWidget;
@@ -136,6 +137,10 @@ class CMainFrame : public QMainWindow {
   // The colour-card commands, the menu "رنگها" and each design's card (main_frame_colorcard.cpp).
   void BuildColorCardCommands();
   void AttachColorCard(DesignWindow* window);
+  // The audio weaving command and each design's weaving box (main_frame_weaving.cpp).
+  void BuildWeavingCommands();
+  void ToggleWeavingBox();
+  QString ClipLibraryFolder() const;
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();
@@ -185,6 +190,8 @@ class CMainFrame : public QMainWindow {
   QPointer<DesignWindow> lastActive_;
   std::function<int(const CDemoDoc&)> saveAnswer_;
   TextDialogRunner textDialog_;
+  // Which design's box is weaving: one design speaks at a time.
+  WeavingRegistry weavingRegistry_;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
   bool fullScreen_ = false;
   Qt::WindowStates stateBeforeFullScreen_;

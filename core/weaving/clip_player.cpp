@@ -51,6 +51,7 @@ void CDlgPlay::StartNext() {
     if (!media_.Open(path)) {
       // A missing clip is skipped; the rest of the announcement still plays.
       if (onClipFailed) onClipFailed(path);
+      if (generation != generation_) break;  // the report cleared or refilled the queue
       if (queue_.empty()) {
         starting_ = false;
         if (onEmpty) onEmpty(true);
