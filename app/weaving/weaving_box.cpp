@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,7 +132,17 @@ CDlgWeaving::~CDlgWeaving() {
 }
 
 void CDlgWeaving::BuildLayout() {
-  auto* top = new QVBoxLayout(this);
+  // A short design window scrolls the box instead of squeezing its fields.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  auto* top = new QVBoxLayout(content);
   auto* fields = new QFormLayout;
   auto field = [this](bool editable) {
     auto* edit = new QLineEdit(this);
