@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-translations-l10n libqt6svg6 qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # codecs, compression, hashing
-  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev libwmf-dev zlib1g-dev
   libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
   # sound files of the virtual weaver (reading clips, writing WAV and Ogg Vorbis)
   libsndfile1-dev libsamplerate0-dev
@@ -19,6 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts that shape Persian well
   fonts-noto-core fonts-farsiweb
+  # the Type 1 faces libwmf draws the text of metafiles with
+  fonts-urw-base35
   # looking at things, making speech clips
   xvfb xauth xdotool imagemagick poppler-utils espeak-ng sox time bc
 )

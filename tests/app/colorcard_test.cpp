@@ -1,6 +1,9 @@
 // The colour-card window driven without a screen: swatch clicks by tool, rows dragged to a new
 // place, check boxes and ticks.
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,8 @@
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_card_window.h"
+#include "colorcard/color_properties_dialog.h"
+#include "dialogs/dialog_help.h"
 #include "dialogs/carpet_page.h"
 #include "shell/shell_context.h"
 #include "tools/tool_ids.h"
@@ -228,6 +233,39 @@ class ColorCardTest : public QObject {
     pane.OnRightClick(1.0);
     QCOMPARE(shell.ActiveColor(), pane.Gradient().EndColor());
     QVERIFY(!pane.RemoveButton()->isEnabled());
+  }
+
+  // The colour-properties dialog's own buttons read as the program's other dialogs do.
+  void propertiesButtonsArePersian() {
+    auto doc = Design();
+    doc->ActiveSlot().listSelected[0] = 1;
+    ColorPropertiesDialog dialog(*doc, CarpetSettings{});
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString::fromUtf8("تایید"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("لغو"));
+  }
+
+  // F1 inside the card opens the card's page, even under a window whose F1 opens the first page.
+  void f1InTheCardOpensItsHelpPage() {
+    auto doc = Design();
+    QMainWindow window;
+    auto* programHelp = new QAction(&window);
+    programHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    window.addAction(programHelp);
+    int programHelpShown = 0;
+    connect(programHelp, &QAction::triggered, &window, [&] { ++programHelpShown; });
+    auto* card = new CDlgIC(doc.get());
+    window.setCentralWidget(card);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList topics;
+    SetDialogHelpHandler([&](const QString& topic) { topics << topic; });
+    card->List()->setFocus();
+    QTest::keyClick(card->List(), Qt::Key_F1);
+    SetDialogHelpHandler({});
+    QCOMPARE(topics, QStringList{QString::fromUtf8(kColorCardHelpTopic)});
+    QCOMPARE(programHelpShown, 0);
   }
 };
 

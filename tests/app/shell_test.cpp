@@ -5,7 +5,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -117,6 +124,38 @@ class ShellTest : public QObject {
     prompt_.shown.clear();
     ClearAutoRecover();
     QApplication::clipboard()->clear();
+  }
+
+  // Once the program has started, Qt's own buttons and dialogs speak Persian too.
+  void standardButtonsAndDialogsArePersian() {
+    auto app = StartApp();
+    auto persian = [](const QString& text) {
+      for (const QChar c : text)
+        if (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF) return true;
+      return false;
+    };
+    const QDialogButtonBox::StandardButton standard[] = {
+        QDialogButtonBox::Ok,   QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
+        QDialogButtonBox::No,   QDialogButtonBox::Save,   QDialogButtonBox::Close,
+        QDialogButtonBox::Open, QDialogButtonBox::Apply,  QDialogButtonBox::Help};
+    QDialogButtonBox box;
+    for (const auto button : standard) {
+      box.setStandardButtons(button);
+      const QString text = box.button(button)->text();
+      QVERIFY2(persian(text), qPrintable(text));
+    }
+    QMessageBox question(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(persian(question.button(QMessageBox::Yes)->text()));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QVERIFY2(persian(files.labelText(QFileDialog::Accept)), qPrintable(files.labelText(QFileDialog::Accept)));
+    QVERIFY2(persian(files.labelText(QFileDialog::Reject)), qPrintable(files.labelText(QFileDialog::Reject)));
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QVERIFY2(persian(print.windowTitle()), qPrintable(print.windowTitle()));
+    QPageSetupDialog setup(&printer);
+    QVERIFY2(persian(setup.windowTitle()), qPrintable(setup.windowTitle()));
   }
 
   void missingLogoEndsStartUp() {
