@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target nilgo
+# The audio weaving box speaks from these clips; clips deleted since the build are made again.
+./scripts/make-clips.sh "$BUILD_DIR/app"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   echo "nilgo: no display found (DISPLAY is not set)." >&2
   echo "Run it under a virtual display instead:  xvfb-run -a ./run.sh $*" >&2

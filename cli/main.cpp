@@ -8,6 +8,7 @@
 
 #include "cli_commands.h"
 #include "print_commands.h"
+#include "speak_command.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr char kUsage[] =
     "  print picture DESIGN -o OUT.pdf [--settings FILE]\n"
     "                                       the coded map or the plain picture on A4 pages,\n"
     "                                       with the user's settings or those of FILE\n"
+    "  speak DESIGN [--rows A-B] (-o OUT.wav|OUT.ogg | --list) [--clips DIR]\n"
+    "        [--find MS --tie MS --change MS]\n"
+    "                                       the virtual weaver's reading of the rows as one\n"
+    "                                       sound file, or its clips and waits as text\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
     "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
@@ -39,6 +44,7 @@ int Run(std::vector<std::string> args) {
   if (command == "convert") return nilgo::cli::Convert(args, std::cout, std::cerr);
   if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
+  if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }

@@ -13,6 +13,8 @@ PACKAGES=(
   # codecs, compression, hashing
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev libwmf-dev zlib1g-dev
   libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
+  # sound files of the virtual weaver (reading clips, writing WAV and Ogg Vorbis)
+  libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev strace
   # fonts that shape Persian well

@@ -96,6 +96,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildMenus();
   BuildPrintCommands();
   BuildColorCardCommands();
+  BuildWeavingCommands();
   BuildToolBars();
   options_ = new OptionBars(this, context_);
   connect(options_, &OptionBars::TypingDone, this, &CMainFrame::FocusDesign);

@@ -15,6 +15,7 @@
 #include "imaging/text_record.h"
 #include "model/demo_doc.h"
 #include "shell/shell_texts.h"
+#include "weaving/weaving_session.h"
 
 class QActionGroup;
 class QDockWidget;
@@ -138,6 +139,10 @@ class CMainFrame : public QMainWindow {
   void PlaceApart(DesignWindow* window);
   // The menu "پنجره": cascade, tile and the open designs, the active one checked.
   void FillWindowMenu();
+  // The audio weaving command and each design's weaving box (main_frame_weaving.cpp).
+  void BuildWeavingCommands();
+  void ToggleWeavingBox();
+  QString ClipLibraryFolder() const;
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();
@@ -186,6 +191,8 @@ class CMainFrame : public QMainWindow {
   // for every dab.
   QTimer paneTimer_;
   QPointer<DesignWindow> lastActive_;
+  // Which design's box is weaving: one design speaks at a time.
+  WeavingRegistry weavingRegistry_;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
   bool fullScreen_ = false;
   Qt::WindowStates stateBeforeFullScreen_;

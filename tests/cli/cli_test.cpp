@@ -1,5 +1,6 @@
 // nilgo-cli driven through the real binary: what a workshop script sees.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <sys/stat.h>
 
@@ -547,6 +548,59 @@ TEST(CliTest, AKillAtAnyFileCallOfASaveLeavesTheOldPairOrTheNewPair) {
   EXPECT_GT(killed, 10);
   EXPECT_GT(oldPairs, 0);
   EXPECT_GT(newPairs, 0);
+TEST(CliTest, SpeakListsAndWritesTheReadingOfRows) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const CliRun list =
+      Cli("speak '" + card + "' --rows 2-2 --list --find 100 --tie 10 --change 50", dir);
+  ASSERT_EQ(list.status, 0) << list.output;
+  // The row, then each of its six colours with its one-knot run; waits from the announcement's
+  // start.
+  std::string expected = "clip 0228\nclip 0002\n";
+  for (int c = 1; c <= 6; ++c)
+    expected += "clip 0229\nclip 000" + std::to_string(c) + "\nwait 50\nclip 000" +
+                std::to_string(c) + "\nwait 110\n";
+  EXPECT_EQ(list.output, expected);
+
+  // A library of two clips (0228 and 0001), each 100 ms: the rest is skipped and named.
+  const std::string lib = dir.Folder() + "SND1";
+  std::filesystem::create_directories(lib);
+  for (const char* name : {"/0228.wav", "/0001.wav"}) {
+    SF_INFO info{};
+    info.samplerate = 10000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open((lib + name).c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<short> tone(1000, 5000);
+    sf_writef_short(f, tone.data(), 1000);
+    sf_close(f);
+  }
+  const std::string out = dir.File("row1.wav");
+  const CliRun wav = Cli("speak '" + card + "' --rows 1-1 -o '" + out + "' --clips '" + lib +
+                             "' --find 100 --tie 10 --change 50",
+                         dir);
+  ASSERT_EQ(wav.status, 0) << wav.output;
+  EXPECT_NE(wav.output.find("skipped: " + lib + "/0229.wav"), std::string::npos) << wav.output;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(out.c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr);
+  sf_close(f);
+  // 228 and 1 (the row) 200 ms; colour 1: 229 missing, 1 = 100 ms, wait 50 already spent;
+  // run 1: 100 ms of 110, then 10 ms of silence; colours 2..6: silence of 50 and 110 ms.
+  EXPECT_EQ(info.frames, 10 * (200 + 100 + 110 + 5 * (50 + 110)));
+  EXPECT_EQ(info.samplerate, 10000);
+
+  for (const std::string& args : {"speak '" + card + "' --rows 3-4 --list",
+                                  "speak '" + card + "' --rows 2-1 -o '" + dir.File("x.wav") + "'",
+                                  "speak '" + card + "' -o '" + dir.File("x.mp3") + "'",
+                                  "speak '" + card + "'"}) {
+    const CliRun bad = Cli(args, dir);
+    EXPECT_NE(bad.status, 0) << args;
+    EXPECT_FALSE(bad.output.empty()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.mp3")));
 }
 
 }  // namespace
