@@ -75,6 +75,7 @@ void CMainFrame::ToggleWeavingBox() {
   CDlgWeaving* box = WeavingBoxOf(window);
   if (!box) {
     box = new CDlgWeaving(*doc, weavingRegistry_, app_.Messages());
+    box->SetDialogs(&app_.Dialogs());
     box->SetLibrary(ClipLibraryFolder());
     box->SetRecordPath(QString::fromStdString(
         WeavingRecordPath(*doc, app_.DataFolder().toStdString())));

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "canvas/demo_view.h"
-#include "dialogs/dialog_help.h"
+#include "dialogs/dialog_runner.h"
 #include "weaving/qt_media.h"
 #include "weaving/weaving_texts.h"
 
@@ -363,7 +363,7 @@ bool CDlgWeaving::event(QEvent* event) {
 
 void CDlgWeaving::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    ShowDialogHelp(kWeavingHelpTopic);
+    if (dialogs_) dialogs_->Help(kWeavingHelpTopic);
     return;
   }
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && session_->IsWeaving()) {

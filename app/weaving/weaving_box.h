@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace nilgo {
 
+class DialogRunner;
 class CDemoView;
 class QtClock;
 class QtMediaBackend;
@@ -42,6 +43,8 @@ class CDlgWeaving : public QWidget {
   CDlgWeaving(CDemoDoc& doc, WeavingRegistry& registry, Prompt& prompt,
               MediaBackend* media = nullptr, Clock* clock = nullptr, QWidget* parent = nullptr);
   ~CDlgWeaving() override;
+  // Who answers the box's help key.
+  void SetDialogs(DialogRunner* dialogs) { dialogs_ = dialogs; }
 
   // The clip library and the file of the position record.
   void SetLibrary(const QString& folder);
@@ -82,6 +85,7 @@ class CDlgWeaving : public QWidget {
   std::unique_ptr<QtMediaBackend> ownMedia_;
   std::unique_ptr<QtClock> ownClock_;
   std::unique_ptr<Prompt> laterPrompt_;
+  DialogRunner* dialogs_ = nullptr;
   std::unique_ptr<WeavingSession> session_;
   std::unique_ptr<WeavingRunOverlay> overlay_;
   QPointer<CDemoView> view_;

@@ -548,6 +548,8 @@ TEST(CliTest, AKillAtAnyFileCallOfASaveLeavesTheOldPairOrTheNewPair) {
   EXPECT_GT(killed, 10);
   EXPECT_GT(oldPairs, 0);
   EXPECT_GT(newPairs, 0);
+}
+
 TEST(CliTest, SpeakListsAndWritesTheReadingOfRows) {
   TempDir dir;
   const std::string card = WriteCard(dir);
