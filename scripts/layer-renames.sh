@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One-time tree migration, to be run once and then removed: names and folders that tell the truth,
 # applied mechanically.
-# worktree (after merging every branch); running it again changes nothing.
+# Run at the top of a Nilgo worktree (after merging every branch); running it again changes nothing.
 #
 #  1. Include paths name their layer: every #include "X/..." that resolves to a file under one of
 #     the layer folders (core/, app/, qtprint/, cli/) becomes "<layer>/X/..."; an include whose
