@@ -221,7 +221,9 @@ TEST(SaveSafetyTest, AnInterruptedSaveOpensAsTheOldPairOrTheNewPair) {
     EXPECT_EQ(image.ColorMaterial(0), c.newPair ? 3 : 1);
     EXPECT_TRUE(told.shown.empty());
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"rug.bmp", "rug.bmp.ini"}));
-    if (c.newPair) EXPECT_EQ(Bytes(dir.File("rug.bmp.ini")), Bytes(b + ".ini"));
+    if (c.newPair) {
+      EXPECT_EQ(Bytes(dir.File("rug.bmp.ini")), Bytes(b + ".ini"));
+    }
   }
 }
 
@@ -320,7 +322,7 @@ TEST(SaveSafetyTest, OnlyRegularFilesAreOpened) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.File("fifo.bmp").c_str(), 0600), 0);
   fs::create_directory(dir.File("folder.bmp"));
-  for (const std::string path : {dir.File("fifo.bmp"), dir.File("folder.bmp"), std::string("/dev/zero")}) {
+  for (const std::string& path : {dir.File("fifo.bmp"), dir.File("folder.bmp"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     std::vector<uint8_t> bytes;
     std::string error;
@@ -396,7 +398,9 @@ TEST(SaveSafetyTest, SmallFilesCannotClaimLargeMemory) {
       if (!CodecForType(type)) continue;
       std::vector<DesignImage> frames;
       std::string error;
-      if (!DecodeImage(bytes, type, frames, error)) EXPECT_FALSE(error.empty()) << type;
+      if (!DecodeImage(bytes, type, frames, error)) {
+        EXPECT_FALSE(error.empty()) << type;
+      }
     }
   }
   EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
