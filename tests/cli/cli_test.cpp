@@ -445,11 +445,14 @@ TEST(CliTest, DoubleDashEndsTheOptions) {
 
 // One line of an strace log: the system call's name, or empty for any other line.
 std::string SyscallOf(const std::string& line) {
-  size_t at = line.find(' ');
+  // strace pads the process id to a fixed width, so one or more spaces follow it.
+  const size_t space = line.find(' ');
+  if (space == std::string::npos) return {};
+  const size_t at = line.find_first_not_of(' ', space);
   if (at == std::string::npos) return {};
-  const size_t open = line.find('(', at + 1);
+  const size_t open = line.find('(', at);
   if (open == std::string::npos) return {};
-  const std::string name = line.substr(at + 1, open - at - 1);
+  const std::string name = line.substr(at, open - at);
   if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
     return {};
   return name;
