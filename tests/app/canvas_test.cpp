@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "recording_prompt.h"
 #include "scripted_dialogs.h"
 #include "canvas/demo_view.h"
 #include "canvas/design_actions.h"
@@ -32,6 +33,7 @@
 #include "util/prompt.h"
 
 using namespace nilgo;
+using nilgo::testing::RecordingPrompt;
 
 namespace {
 
@@ -58,14 +60,6 @@ QRgb KnotRgb(const DesignImage& image, int x, int y) {
   const RgbQuad q = image.GetPaletteColor(image.GetPixelIndex(x, y));
   return qRgb(q.red, q.green, q.blue);
 }
-
-class RecordingPrompt : public Prompt {
- public:
-  void Message(const std::string& text) override { messages.push_back(text); }
-  bool AskOkCancel(const std::string&) override { return true; }
-  bool AskYesNo(const std::string&) override { return true; }
-  std::vector<std::string> messages;
-};
 
 // Runs action on the modal dialog once it is open.
 void WhenModalOpens(std::function<void(QDialog*)> action) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <memory>
 
+#include "recording_prompt.h"
 #include "scripted_dialogs.h"
 #include "canvas/demo_view.h"
 #include "colorcard/card_list.h"
@@ -26,6 +27,7 @@
 #include "widgets/gradient_pane.h"
 
 using namespace nilgo;
+using nilgo::testing::RecordingPrompt;
 
 namespace {
 
@@ -58,14 +60,6 @@ QPoint CellCenter(CICListCtrl* list, int row, int column) {
 }
 
 }  // namespace
-
-class RecordingPrompt : public Prompt {
- public:
-  void Message(const std::string& text) override { messages.push_back(text); }
-  bool AskOkCancel(const std::string&) override { return true; }
-  bool AskYesNo(const std::string&) override { return true; }
-  std::vector<std::string> messages;
-};
 
 class ColorCardTest : public QObject {
   Q_OBJECT

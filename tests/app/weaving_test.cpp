@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "recording_prompt.h"
 #include "../core/fake_media.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
@@ -23,6 +24,7 @@
 #include "weaving/weaving_texts.h"
 
 using namespace nilgo;
+using nilgo::testing::RecordingPrompt;
 using nilgo::testing::FakeClock;
 using nilgo::testing::FakeMedia;
 
@@ -49,14 +51,6 @@ std::unique_ptr<CDemoDoc> Design() {
   doc->title = "test";
   return doc;
 }
-
-class RecordingPrompt : public Prompt {
- public:
-  void Message(const std::string& text) override { messages.push_back(text); }
-  bool AskOkCancel(const std::string&) override { return true; }
-  bool AskYesNo(const std::string&) override { return true; }
-  std::vector<std::string> messages;
-};
 
 // A box over the fakes, every clip of the library present and 400 ms long.
 struct BoxRig {
