@@ -294,14 +294,7 @@ void CDlgIC::ShowCardMenu(QPoint pos) {
 }
 
 bool CDlgIC::event(QEvent* event) {
-  // The program's F1 is a window shortcut; claiming the key here lets it reach keyPressEvent
-  // while the focus is in the card.
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    event->accept();
-    return true;
-  }
-  return QWidget::event(event);
+  return ClaimHelpKey(event) || QWidget::event(event);
 }
 
 void CDlgIC::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_runner.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 
@@ -8,6 +9,14 @@
 #include "dialogs/text_dialog.h"
 
 namespace nilgo {
+
+bool ClaimHelpKey(QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride ||
+      static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+    return false;
+  event->accept();
+  return true;
+}
 
 void QtDialogRunner::Message(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationDisplayName(), text);

@@ -9,10 +9,16 @@
 #include "imaging/text_record.h"
 #include "util/prompt.h"
 
+class QEvent;
 class QPrinter;
 class QWidget;
 
 namespace nilgo {
+
+// True for the F1 shortcut event a tool window takes for itself: the program's F1 is a window
+// shortcut, and claiming it lets the key reach the window's own help while the focus is inside.
+// The caller returns true from event() when this accepts.
+bool ClaimHelpKey(QEvent* event);
 
 // The rows a row-range question chose, 1-based and inclusive.
 struct RowRange {

@@ -352,13 +352,7 @@ void CDlgWeaving::Refresh() {
 }
 
 bool CDlgWeaving::event(QEvent* event) {
-  // F1 is the box's help while the keyboard is in the box, not the program's.
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    event->accept();
-    return true;
-  }
-  return QWidget::event(event);
+  return ClaimHelpKey(event) || QWidget::event(event);
 }
 
 void CDlgWeaving::keyPressEvent(QKeyEvent* event) {
