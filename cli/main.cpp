@@ -17,8 +17,10 @@ constexpr char kUsage[] =
     "  map PICTURE --card DESIGN [--metric components|lightness] [--knots WxH] -o OUT\n"
     "                                       put a picture onto the colour card of a design\n"
     "  print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]\n"
-    "  print picture DESIGN -o OUT.pdf [--settings FILE]\n"
-    "                                       the coded map or the plain picture on A4 pages,\n"
+    "        [--paper A4|A3|A5|Letter|Legal] [--landscape]\n"
+    "  print picture DESIGN -o OUT.pdf [--settings FILE] [--paper ...] [--landscape]\n"
+    "                                       the coded map or the plain picture, on A4 portrait\n"
+    "                                       pages with 6 mm margins unless asked otherwise,\n"
     "                                       with the user's settings or those of FILE\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n";

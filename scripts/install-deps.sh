@@ -15,8 +15,8 @@ PACKAGES=(
   libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # fonts that shape Persian well
-  fonts-noto-core fonts-farsiweb
+  # fonts that shape Persian well; printed pages fall back to DejaVu Sans
+  fonts-noto-core fonts-farsiweb fonts-dejavu-core
   # looking at things, making speech clips
   xvfb xauth xdotool imagemagick poppler-utils espeak-ng sox time bc
 )

@@ -1,5 +1,8 @@
 #include "print/print_commands.h"
 
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <memory>
 
 #include "model/demo_doc.h"
@@ -11,6 +14,16 @@
 
 namespace nilgo {
 namespace {
+
+PageSetup& MutableJobPageSetup() {
+  static PageSetup setup;
+  return setup;
+}
+
+std::function<bool(QPrinter&)>& PageSetupAnswer() {
+  static std::function<bool(QPrinter&)> answer;
+  return answer;
+}
 
 PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
                                 const CarpetSettings& settings, std::unique_ptr<PageLayout> layout,
@@ -24,8 +37,40 @@ PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
 
 }  // namespace
 
-bool CanPrintMap(const CDemoDoc* doc) {
-  return doc && doc->HasDesign() && doc->Background()->IsIndexed() && doc->activeLayer == 0;
+const PageSetup& JobPageSetup() { return MutableJobPageSetup(); }
+
+void SetJobPageSetup(const PageSetup& setup) {
+  MutableJobPageSetup() = PageSetup::FromLayout(setup.Layout());
+}
+
+void ClosePrintPreviews(QWidget* root) {
+  if (!root) return;
+  for (PrintPreviewWindow* preview : root->findChildren<PrintPreviewWindow*>()) preview->close();
+}
+
+void RefreshPrintPreviews(QWidget* root) {
+  if (!root) return;
+  for (PrintPreviewWindow* preview : root->findChildren<PrintPreviewWindow*>())
+    preview->SettingsChanged();
+}
+
+void SetPageSetupDialogAnswer(std::function<bool(QPrinter&)> answer) {
+  PageSetupAnswer() = std::move(answer);
+}
+
+bool RunPageSetupDialog(QWidget* parent, PageSetup& setup) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(false);
+  printer.setPageLayout(setup.Layout());
+  bool confirmed = false;
+  if (PageSetupAnswer()) {
+    confirmed = PageSetupAnswer()(printer);
+  } else {
+    QPageSetupDialog dialog(&printer, parent);
+    confirmed = dialog.exec() == QDialog::Accepted;
+  }
+  if (confirmed) setup = PageSetup::FromLayout(printer.pageLayout());
+  return confirmed;
 }
 
 PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
@@ -49,7 +94,7 @@ PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
 
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                    Prompt& prompt, int kind, const CodedMapRange& range) {
-  if (!doc.HasDesign()) return false;
+  if (!CanPrintPicture(&doc)) return false;
   std::unique_ptr<PageLayout> layout;
   if (kind == kPrintCodedMap) {
     if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return false;

@@ -15,7 +15,6 @@
 #include "shell/profile_values.h"
 #include "util/prompt.h"
 
-class QPrinter;
 class QProcess;
 
 namespace nilgo {
@@ -67,7 +66,6 @@ class CDemoApp : public QObject {
   GeneralValues& General() { return general_; }
   // "carpet1", "carpet2", ... for each new untitled design.
   QString NextUntitledTitle();
-  QPrinter* Printer();
 
   // --- application commands ---------------------------------------------------------------
   void NewDesign();
@@ -106,7 +104,6 @@ class CDemoApp : public QObject {
   bool firstInstance_ = false;
   std::vector<QProcess*> auxiliary_;
   QPointer<HelpWindow> help_;
-  std::unique_ptr<QPrinter> printer_;
   int untitledCount_ = 0;
 };
 

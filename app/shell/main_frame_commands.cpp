@@ -18,6 +18,7 @@
 #include "shell/capture_dialog.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
+#include "print/print_commands.h"
 #include "shell/main_frame.h"
 #include "shell/outside_picture.h"
 #include "shell/profile_values.h"
@@ -133,8 +134,9 @@ void CMainFrame::ToggleFullScreen() {
 
 void CMainFrame::OpenSettings(int page) {
   if (!ShowSettingsSheet(this, app_.Settings(), page)) return;
-  // Confirmed settings change what every view lays out.
+  // Confirmed settings change what every view and every open preview lays out.
   for (DesignWindow* w : DesignWindows()) w->Document().UpdateAllViews(kHintSizeOrZoom);
+  RefreshPrintPreviews(this);
 }
 
 void CMainFrame::ResetSettings() {
