@@ -16,6 +16,7 @@
 #include "print/picture_layout.h"
 #include "print/print_engine.h"
 #include "print/print_rules.h"
+#include "print/program_version.h"
 #include "qtprint/page_setup.h"
 #include "qtprint/print_job.h"
 #include "settings/carpet_settings.h"
@@ -124,6 +125,7 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   ErrorStreamPrompt prompt(err);
 
   PrintEngine engine(*doc, settings);
+  engine.versionText = kProgramVersion;
   if (o.kind == "coded-map") {
     if (!CanPrintMap(doc.get())) {
       err << "nilgo-cli: " << o.design << ": a true-colour picture has no coded map\n";

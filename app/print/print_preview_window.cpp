@@ -9,6 +9,7 @@
 #include <QPrintPreviewWidget>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
@@ -104,8 +105,12 @@ PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings
 }
 
 bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
-  // Drawing the window while a long job is laid out must not start the job once more.
-  if (rendering_) return false;
+  // The window is kept drawn while a long job is laid out; a preview asked for meanwhile waits
+  // until the job is done, since both share the engine.
+  if (rendering_) {
+    QTimer::singleShot(0, preview_, &QPrintPreviewWidget::updatePreview);
+    return false;
+  }
   QPainter painter;
   if (!painter.begin(printer)) return false;
   rendering_ = true;
@@ -136,7 +141,11 @@ bool PrintPreviewWindow::SaveAsPdf(const QString& path) {
   job.title = windowTitle();
   job.creator = QApplication::applicationDisplayName();
   QByteArray pdf;
-  if (rendering_ || !WriteJobPdf(engine_, job, pdf)) return false;
+  if (rendering_) return false;
+  rendering_ = true;
+  const bool written = WriteJobPdf(engine_, job, pdf);
+  rendering_ = false;
+  if (!written) return false;
   std::string error;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pdf.constData());
   return WriteFileAtomically(path.toStdString(), std::span(bytes, size_t(pdf.size())), error);
@@ -197,13 +206,13 @@ void PrintPreviewWindow::ShowPageProgress(int page, int pages) {
 }
 
 void PrintPreviewWindow::KeepDrawn() {
-  // Long layouts run on this thread: a few times a second the window is drawn again, and the
-  // user's input waits until the layout is done.
+  // Long layouts run on this thread: a few times a second the status bar with the progress is
+  // drawn again. Running the event loop here would let other windows' timers reach a job
+  // half laid out.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now - lastProgress_ < 100) return;
   lastProgress_ = now;
-  if (!isVisible()) return;
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (isVisible()) statusBar()->repaint();
 }
 
 void PrintPreviewWindow::UpdateButtons() {

@@ -53,7 +53,7 @@ class PrintPreviewWindow : public QMainWindow {
   bool RenderJob(QPrinter* printer);
   void ShowProgress(std::string_view text);
   void ShowPageProgress(int page, int pages);
-  // Keeps the window drawn while a long job is laid out on this thread.
+  // Keeps the progress drawn while a long job is laid out on this thread.
   void KeepDrawn();
   void UpdateButtons();
 

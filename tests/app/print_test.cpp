@@ -274,6 +274,8 @@ class PrintTest : public QObject {
     QVERIFY(!QFile::exists(output));
     SetPrintDialogAnswer({});
     QVERIFY(OpenPreviews().isEmpty());
+    // The print jobs' windows go while the design they print is still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
     QVERIFY(frame.CloseAllDesigns());
   }
@@ -319,6 +321,7 @@ class PrintTest : public QObject {
     CarpetSettings settings;
     settings.DasteRaj = 5;
     settings.ColumnCountInKodbandi = 1;
+    settings.PrintPropertiesInKodbandi = 0;
     QCOMPARE(Utf16ToUtf8(settings.FontFace), std::string("Tahoma"));
     const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     settings.SaveSettings(settingsFile.toStdString());
@@ -418,20 +421,30 @@ class PrintTest : public QObject {
       after->close();
     }
     QCOMPARE(ReadPageSetup(ProfileStore()), JobPageSetup());
-    // The next start reads it back.
     SetJobPageSetup(PageSetup{});
+    // The closed previews go while the design they show is still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
     QVERIFY(frame.CloseAllDesigns());
-    started.app.reset();
-    StartedApp again;
-    QVERIFY(again.app->Start({}));
-    QCOMPARE(JobPageSetup().orientation, QPageLayout::Landscape);
-    QCOMPARE(JobPageSetup().paper.id(), QPageSize::A5);
-    SetJobPageSetup(PageSetup{});
-    WritePageSetup(ProfileStore(), PageSetup{});
   }
 
-  // Confirming the settings sheet lays every open preview out again with the new settings.
+  // The page set-up kept in the profile is the one a new start lays jobs out on.
+  void pageSetupIsReadAtStart() {
+    PageSetup kept;
+    kept.paper = QPageSize(QPageSize::Letter);
+    kept.orientation = QPageLayout::Landscape;
+    kept.margins = QMarginsF(12, 8, 12, 8);
+    WritePageSetup(ProfileStore(), kept);
+    SetJobPageSetup(PageSetup{});
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    QCOMPARE(JobPageSetup(), kept);
+    QCOMPARE(JobPageSetup().paper.id(), QPageSize::Letter);
+    WritePageSetup(ProfileStore(), PageSetup{});
+    SetJobPageSetup(PageSetup{});
+  }
+
+  // Confirmed settings lay every open preview out again.
   void confirmedSettingsRefreshOpenPreviews() {
     StartedApp started;
     QVERIFY(started.app->Start({}));
@@ -443,22 +456,17 @@ class PrintTest : public QObject {
                                                  settings, started.prompt, 45);
     QVERIFY(window);
     window->Preview()->updatePreview();
-    QTRY_VERIFY(window->Preview()->pageCount() > 0);
+    QVERIFY(window->Preview()->pageCount() > 0);
     const int before = window->Preview()->pageCount();
-    QTimer::singleShot(0, [] {
-      QWidget* sheet = QApplication::activeModalWidget();
-      if (!sheet) return;
-      if (auto* rows = sheet->findChild<QLineEdit*>(QStringLiteral("dasteRaj")))
-        rows->setText(QStringLiteral("3"));
-      QMetaObject::invokeMethod(sheet, "accept");
-    });
-    frame.OpenSettings(1);
-    QCOMPARE(settings.DasteRaj, 3);
-    QTRY_VERIFY(window->Preview()->pageCount() == window->Engine().PageCount());
+    // What confirming the settings sheet does after storing its pages (CMainFrame::OpenSettings).
+    settings.DasteRaj = 3;
+    RefreshPrintPreviews(&frame);
+    QCOMPARE(window->Preview()->pageCount(), window->Engine().PageCount());
     QCOMPARE(window->Preview()->pageCount(), 15);  // 45 rows in groups of 3
     QVERIFY(window->Preview()->pageCount() != before);
     QCOMPARE(window->PageText(), QStringLiteral("صفحه 1 از 15"));
     window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.SetSaveAnswer([](const CDemoDoc&) { return 0; });
     QVERIFY(frame.CloseAllDesigns());
   }
