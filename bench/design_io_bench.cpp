@@ -123,6 +123,49 @@ BENCHMARK_CAPTURE(BM_LoadImageFile, bmp8, nilgo::kTypeBmp, 8)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_LoadImageFile, png8, nilgo::kTypePng, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadImageFile, png24, nilgo::kTypePng, 24)->Unit(benchmark::kMillisecond);
 
+// A 16-bit pixmap of the true-colour raster, as scanners and raw converters write them, read
+// by our codec beside the floor of reading its bytes alone (one fread of the whole file).
+std::string Ppm16Path() {
+  static const std::string path = [] {
+    const DesignImage& image = TrueColorDesign();
+    const std::string p = Scratch("nilgo-bench-16.ppm");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fprintf(f, "P6\n%d %d\n65535\n", image.GetWidth(), image.GetHeight());
+    std::vector<uint8_t> row(size_t(image.GetWidth()) * 6);
+    for (int y = image.GetHeight() - 1; y >= 0; --y) {
+      const uint8_t* bgr = image.RawRow(y);
+      for (int x = 0; x < image.GetWidth(); ++x)
+        for (int c = 0; c < 3; ++c) row[6 * x + 2 * c] = row[6 * x + 2 * c + 1] = bgr[3 * x + 2 - c];
+      std::fwrite(row.data(), 1, row.size(), f);
+    }
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+void BM_LoadPpm16(benchmark::State& state) {
+  const std::string path = Ppm16Path();
+  std::string error;
+  for (auto _ : state) {
+    std::vector<DesignImage> frames;
+    if (!nilgo::LoadImageFile(path, nilgo::kTypePnm, frames, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(frames.data());
+  }
+}
+BENCHMARK(BM_LoadPpm16)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPpm16Bytes(benchmark::State& state) {
+  const std::string path = Ppm16Path();
+  std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+  }
+}
+BENCHMARK(BM_ReadPpm16Bytes)->Unit(benchmark::kMillisecond);
+
 // The whole design paths: companion file, colour-card rebuild, and for PNG the conversion of
 // the 8-bit design to true colour that saving in that type implies.
 void BM_SaveDesignFile(benchmark::State& state, const char* name) {

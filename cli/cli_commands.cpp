@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -25,18 +26,37 @@ struct Options {
   std::optional<std::pair<int, int>> knots;
   std::optional<double> density;
   int unit = 3;
+  int frame = 1;  // 1-based frame of a file that holds several
   std::string card, output, metric = "components";
   bool json = false;
   std::string error;
 };
 
+// The widest and highest design the dimensions dialog takes: its boxes hold five digits.
+constexpr long long kMostKnots = 99999;
+
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
-  int w = 0, h = 0;
+  long long w = 0, h = 0;
   char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
-      w < 1 || h < 1)
+  if (std::sscanf(text.c_str(), "%lld%c%lld%c", &w, &x, &h, &rest) != 3 ||
+      (x != 'x' && x != 'X') || w < 1 || h < 1 || w > kMostKnots || h > kMostKnots)
     return std::nullopt;
-  return std::pair{w, h};
+  return std::pair{int(w), int(h)};
+}
+
+// A whole number from low to high, the whole text read.
+std::optional<long long> ParseWhole(const std::string& text, long long low, long long high) {
+  long long n = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%lld%c", &n, &rest) != 1 || n < low || n > high)
+    return std::nullopt;
+  return n;
+}
+
+std::string Number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
 }
 
 Options Parse(const std::vector<std::string>& args) {
@@ -55,7 +75,8 @@ Options Parse(const std::vector<std::string>& args) {
     } else if (a == "--knots") {
       if (auto v = value()) {
         o.knots = ParseSize(*v);
-        if (!o.knots) o.error = "--knots needs WIDTHxHEIGHT with both at least 1";
+        if (!o.knots)
+          o.error = "--knots needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kMostKnots);
       }
     } else if (a == "--density") {
       if (auto v = value()) {
@@ -70,6 +91,12 @@ Options Parse(const std::vector<std::string>& args) {
           o.error = "--unit needs a unit number from 0 to 6";
         else
           o.unit = (*v)[0] - '0';
+      }
+    } else if (a == "--frame") {
+      if (auto v = value()) {
+        const auto n = ParseWhole(*v, 1, std::numeric_limits<int>::max());
+        if (!n) o.error = "--frame needs a frame number from 1 up";
+        else o.frame = int(*n);
       }
     } else if (a == "--card") {
       if (auto v = value()) o.card = *v;
@@ -119,6 +146,34 @@ int Fail(std::ostream& err, const std::string& text) {
   return 1;
 }
 
+// Knots per metre from --density and --unit, or a message that names the values the unit
+// allows.
+std::optional<int> DensityOption(const Options& o, std::string& error) {
+  const int d = KnotsPerMetreFrom(o.unit, *o.density);
+  if (d >= 1) return d;
+  const DensityValueRange range = DensityRangeOf(o.unit);
+  error = "--density " + Number(*o.density) + " is out of range for unit " +
+          std::to_string(o.unit) + ": give a value from " + Number(range.low) + " to " +
+          Number(range.high) + " (1 to " + std::to_string(std::numeric_limits<int>::max()) +
+          " knots per metre)";
+  return std::nullopt;
+}
+
+// Whether frame (1-based) is one of the count frames of path; says why not, or, when there
+// are several, which one is used.
+bool FrameOfFile(int frame, int count, const std::string& path, std::ostream& err) {
+  if (frame < 1 || frame > count) {
+    err << "nilgo-cli: " << path << ": --frame " << frame << " is out of range: the file holds "
+        << count << (count == 1 ? " frame" : " frames (1 to " + std::to_string(count) + ")")
+        << "\n";
+    return false;
+  }
+  if (count > 1)
+    err << "nilgo-cli: " << path << " holds " << count << " frames; frame " << frame
+        << " is used (--frame N chooses another)\n";
+  return true;
+}
+
 bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
   if (TypeFromPath(path) == kTypeNone || !CanSaveType(TypeFromPath(path))) {
     err << "nilgo-cli: " << path << ": cannot save a design in this file type\n";
@@ -136,12 +191,21 @@ CarpetSettings UserSettings() {
   return settings;
 }
 
-std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err) {
+std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame) {
   if (TypeFromPath(path) == kTypeNone) {
     err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
     return nullptr;
   }
-  ErrorStreamPrompt prompt(err);
+  // Every frame is opened as a design, so any one of them can be chosen.
+  class AllFramesPrompt : public ErrorStreamPrompt {
+   public:
+    using ErrorStreamPrompt::ErrorStreamPrompt;
+    bool AskOkCancel(const std::string& text) override {
+      const std::string_view question(kFramesQuestion);
+      return text.starts_with(question.substr(0, question.find('%'))) ||
+             ErrorStreamPrompt::AskOkCancel(text);
+    }
+  } prompt(err);
   OpenContext context;
   context.prompt = &prompt;
   context.dataFolder = DataFolder();
@@ -150,7 +214,8 @@ std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err)
     err << "nilgo-cli: cannot open " << path << "\n";
     return nullptr;
   }
-  return std::move(result.docs.front());
+  if (!FrameOfFile(frame, int(result.docs.size()), path, err)) return nullptr;
+  return std::move(result.docs[size_t(frame) - 1]);
 }
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -213,14 +278,15 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const Options o = Parse(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 2) return Fail(err, "convert needs an input and an output file");
-  auto doc = OpenDesign(o.positional[0], err);
+  std::string error;
+  const std::optional<int> density = o.density ? DensityOption(o, error) : std::nullopt;
+  if (!error.empty()) return Fail(err, error);
+  auto doc = OpenDesign(o.positional[0], err, o.frame);
   if (!doc) return 1;
   DesignImage& image = *doc->Background();
-  if (o.density) {
-    const int d = KnotsPerMetreFrom(o.unit, *o.density);
-    if (d < 1) return Fail(err, "the density is below one knot per metre");
-    image.SetXDPM(d);
-    image.SetYDPM(d);
+  if (density) {
+    image.SetXDPM(*density);
+    image.SetYDPM(*density);
   }
   if (o.knots && !image.Resample(o.knots->first, o.knots->second))
     return Fail(err, "resample failed: " + image.GetLastError());
@@ -250,7 +316,8 @@ int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const int type = TypeFromPath(o.positional[0]);
   if (!LoadImageFile(o.positional[0], type, frames, error) || frames.empty())
     return Fail(err, o.positional[0] + ": " + (error.empty() ? "not a supported picture" : error));
-  DesignImage picture = std::move(frames.front());
+  if (!FrameOfFile(o.frame, int(frames.size()), o.positional[0], err)) return 1;
+  DesignImage picture = std::move(frames[size_t(o.frame) - 1]);
   frames.clear();
   if (o.knots && !picture.Resample(o.knots->first, o.knots->second))
     return Fail(err, "resample failed: " + picture.GetLastError());

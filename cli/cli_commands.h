@@ -16,22 +16,28 @@ struct CarpetSettings;
 
 namespace nilgo::cli {
 
-// Messages of the core go to standard error; questions take the safe answer.
+// Messages of the core go to standard error; questions take the safe answer, and say so, so
+// a command that stops at one never stops without a word.
 class ErrorStreamPrompt : public Prompt {
  public:
   explicit ErrorStreamPrompt(std::ostream& err) : err_(err) {}
   void Message(const std::string& text) override { err_ << "nilgo-cli: " << text << "\n"; }
-  bool AskOkCancel(const std::string&) override { return false; }
-  bool AskYesNo(const std::string&) override { return false; }
+  bool AskOkCancel(const std::string& text) override { return Refuse(text, "Cancel"); }
+  bool AskYesNo(const std::string& text) override { return Refuse(text, "No"); }
 
  private:
+  bool Refuse(const std::string& text, const char* answer) {
+    err_ << "nilgo-cli: " << text << " [" << answer << "]\n";
+    return false;
+  }
   std::ostream& err_;
 };
 
 // The settings of the user's settings file (defaults where it has none).
 CarpetSettings UserSettings();
-// Opens a design or picture; says why on err and returns null when it cannot.
-std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err);
+// Opens a design or picture; says why on err and returns null when it cannot. Of a file with
+// several frames, frame (1-based) is taken and err says how many there are.
+std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame = 1);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -11,12 +11,14 @@ PACKAGES=(
   qt6-translations-l10n libqt6svg6 qt6-qpa-plugins
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # codecs, compression, hashing
-  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev zlib1g-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libopenjp2-7-dev libwmf-dev zlib1g-dev
   libzip-dev libzstd-dev libssl-dev libsane-dev libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts that shape Persian well; printed pages fall back to DejaVu Sans
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
+  # the Type 1 faces libwmf draws the text of metafiles with
+  fonts-urw-base35
   # looking at things, making speech clips
   xvfb xauth xdotool imagemagick poppler-utils espeak-ng sox time bc
 )

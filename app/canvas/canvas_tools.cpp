@@ -294,8 +294,7 @@ void CDemoView::SelectRows(int a, int b) {
   const DesignImage* image = doc_->Background();
   if (!image || !image->IsValid()) return;
   antsPhase_ = 0;
-  SelectRowRange(*doc_, a, b);
-  AfterSelectionChange(true);
+  AfterSelectionChange(SelectRowRange(*doc_, a, b));
 }
 
 void CDemoView::CancelSelection() {

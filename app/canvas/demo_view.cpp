@@ -1,5 +1,6 @@
 #include "canvas/demo_view.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -32,6 +33,15 @@ constexpr int kDragScrollMs = 100;
 constexpr int kAutosaveMs = 1000;
 constexpr int kEdgeBand = 2;  // pixels at a window edge that scroll during a drag
 const QColor kOverlayGrey(50, 50, 50);
+
+// Alt pressed and released alone opens the menu bar; Alt held for a wheel zoom is no such
+// press. The menu bar watches the application's events for anything that ends a lone Alt
+// press (a click, a focus or activation change) but not for the wheel, so it is told here.
+void ForgetAltPress() {
+  QObject bystander;
+  QEvent change(QEvent::ActivationChange);
+  QCoreApplication::sendEvent(&bystander, &change);
+}
 
 bool HasOutline(const CDemoDoc& doc) {
   return doc.selection.outline.size() >= 3 || HasSelection(doc);
@@ -90,8 +100,7 @@ void CDemoView::UpdateScrollRange() {
         std::tuple{verticalScrollBar(), content.height(), view.height()}}) {
     bar->setRange(0, std::max(0, extent - page));
     bar->setPageStep(std::max(1, page));
-    // A line is a hundredth of the design, as the scroll steps of a large carpet should be.
-    bar->setSingleStep(std::max(1, extent / 100));
+    bar->setSingleStep(ScrollLine(page, doc_->zoom));
   }
   lastContent_ = content;
   Redraw();
@@ -377,12 +386,12 @@ void CDemoView::PaintAnts(QPainter& painter) const {
   const DesignImage* image = doc_->Background();
   if (!image || !image->IsValid()) return;
   const QPoint scroll = ScrollPosition();
-  const QRect window = viewport()->rect();
+  const QRect window = viewport()->rect().translated(scroll);
+  const CellRect visible{window.left(), window.top(), window.right() + 1, window.bottom() + 1};
   QList<QPoint> dark, light;
-  WalkAntsOutline(doc_->selection.outline, doc_->zoom, image->GetHeight(), antsPhase_,
+  WalkAntsOutline(doc_->selection.outline, doc_->zoom, image->GetHeight(), antsPhase_, visible,
                   [&](int x, int y, bool isDark) {
-                    const QPoint p(x - scroll.x(), y - scroll.y());
-                    if (window.contains(p)) (isDark ? dark : light).append(p);
+                    (isDark ? dark : light).append(QPoint(x - scroll.x(), y - scroll.y()));
                   });
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QPen(QColor(0, 0, 127), 1));
@@ -520,17 +529,31 @@ void CDemoView::scrollContentsBy(int, int) { Redraw(); }
 
 void CDemoView::wheelEvent(QWheelEvent* event) {
   const bool altHeld = event->modifiers() & Qt::AltModifier;
+  const QPoint delta = event->angleDelta();
   if (!spaceHeld_ && !altHeld) {
-    QAbstractScrollArea::wheelEvent(event);
+    ScrollByWheel(delta, event->modifiers() & Qt::ShiftModifier);
+    event->accept();
     return;
   }
+  if (altHeld) ForgetAltPress();
   // With Alt held some platforms turn the wheel sideways.
-  const QPoint delta = event->angleDelta();
   const int steps = delta.y() != 0 ? delta.y() : delta.x();
   if (steps == 0) return;
   lastMouse_ = event->position().toPoint();
   WheelZoom(steps > 0);
   event->accept();
+}
+
+void CDemoView::ScrollByWheel(QPoint angleDelta, bool sideways) {
+  // One notch (120 eighths of a degree) is one scroll line; fine-stepping wheels add up.
+  const bool horizontal = sideways || (angleDelta.y() == 0 && angleDelta.x() != 0);
+  wheelRest_ += horizontal ? (angleDelta.x() != 0 ? angleDelta.x() : angleDelta.y())
+                           : angleDelta.y();
+  const int notches = wheelRest_ / 120;
+  wheelRest_ %= 120;
+  if (notches == 0) return;
+  QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+  bar->setValue(bar->value() - notches * bar->singleStep());
 }
 
 void CDemoView::mouseMoveEvent(QMouseEvent* event) {

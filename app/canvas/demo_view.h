@@ -66,6 +66,9 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   void SetLastMouse(QPoint pos) { lastMouse_ = pos; }
   // The wheel zoom step around LastMouse(): up zooms in by 1.25, down out by 0.8.
   void WheelZoom(bool up);
+  // The wheel without Alt or the space bar: one notch scrolls one line (ScrollLine), up or
+  // left for a positive angle; sideways scrolls the columns.
+  void ScrollByWheel(QPoint angleDelta, bool sideways);
 
   // --- frame --------------------------------------------------------------------------------
   // The frame of a viewport rectangle exactly as paintEvent draws it, overlays included.
@@ -212,6 +215,7 @@ class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   int antsPhase_ = 0;
   QPoint lastMouse_;
   bool spaceHeld_ = false;
+  int wheelRest_ = 0;  // eighths of a degree short of a whole notch
   SelectionDrag drag_;
   int printKind_ = 0;
   QRect textMark_;  // where a click of the text tool puts the lettering, in window pixels

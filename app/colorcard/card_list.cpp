@@ -76,8 +76,8 @@ void CICListCtrl::mousePressEvent(QMouseEvent* event) {
     CancelDrag();
     return;
   }
-  if (right && pos.x() < kTickMenuEdge) {
-    emit TickMenuWanted(index.isValid() ? index.row() : -1, event->globalPosition().toPoint());
+  if (right && InTickStrip(pos.x())) {
+    emit TickMenuWanted(rowAt(pos.y()), event->globalPosition().toPoint());
     return;
   }
   if (index.isValid() && index.column() == kSwatchColumn &&
@@ -146,10 +146,21 @@ void CICListCtrl::mouseMoveEvent(QMouseEvent* event) {
   QTableWidget::mouseMoveEvent(event);
 }
 
+bool CICListCtrl::InTickStrip(int x) const {
+  // The check boxes sit at the leading edge of the name column, wherever it has been dragged:
+  // its right edge in a right-to-left layout.
+  const int start = horizontalHeader()->sectionViewportPosition(0);
+  const int end = start + columnWidth(0);
+  if (layoutDirection() == Qt::RightToLeft) return x < end && x >= end - kTickMenuEdge;
+  return x >= start && x < start + kTickMenuEdge;
+}
+
 void CICListCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_ && event->button() == Qt::LeftButton) {
     const int from = pressRow_, to = target_;
     CancelDrag();
+    // The view ends the press it saw begin, or its next click would extend from it.
+    QTableWidget::mouseReleaseEvent(event);
     if (from >= 0 && to >= 0 && from != to) emit RowDropped(from, to);
     return;
   }

@@ -16,7 +16,8 @@ inline constexpr int kCardColorRole = Qt::UserRole + 3;    // swatch colour
 class CICListCtrl : public QTableWidget {
   Q_OBJECT
  public:
-  // Within this many pixels of the left edge a right click belongs to the tick menu.
+  // Within this many pixels of the check boxes' edge of the name column (its left edge, its
+  // right edge in a right-to-left layout) a right click belongs to the tick menu.
   static constexpr int kTickMenuEdge = 16;
   static constexpr int kSwatchColumn = 2;
 
@@ -32,6 +33,8 @@ class CICListCtrl : public QTableWidget {
   explicit CICListCtrl(QWidget* parent = nullptr);
   // The row a drag would drop on, -1 while no drag runs.
   int DropTarget() const { return dragging_ ? target_ : -1; }
+  // Whether a point at x (viewport coordinates) lies in the tick strip.
+  bool InTickStrip(int x) const;
 
  signals:
   void SwatchClicked(int row, bool altOrRight, QPoint globalPos);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_properties_dialog.h"
+#include "dialogs/dialog_help.h"
 #include "shell/message_prompt.h"
 #include "shell/shell_context.h"
 
@@ -295,6 +297,25 @@ void CDlgIC::ShowCardMenu(QPoint pos) {
   menu.addAction(Text(kColorPropertiesText), this, [this] { ShowProperties(); });
   menu.exec(pos);
   Refresh();
+}
+
+bool CDlgIC::event(QEvent* event) {
+  // The program's F1 is a window shortcut; claiming the key here lets it reach keyPressEvent
+  // while the focus is in the card.
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void CDlgIC::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowDialogHelp(kColorCardHelpTopic);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void CDlgIC::focusInEvent(QFocusEvent* event) {

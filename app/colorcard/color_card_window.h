@@ -57,6 +57,9 @@ class CDlgIC : public QWidget, public DocumentObserver {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // F1 within the card opens the card's help page rather than the program's first page.
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildToolBar();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -59,6 +60,8 @@ ColorPropertiesDialog::ColorPropertiesDialog(CDemoDoc& doc, const CarpetSettings
   // With several rows there is no one name to edit.
   name_->setEnabled(model_.Indices().size() == 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(Text(kColorPropertiesOkText));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Text(kColorPropertiesCancelText));
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

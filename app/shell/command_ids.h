@@ -50,6 +50,8 @@ enum CommandId : int {
   kCmdLayerManager = 33223,
   kCmdActiveColor = 33104,
   kCmdRemoveColorMask = 33105,
+  kCmdCascade = 57650,
+  kCmdTile = 57651,
   // Option bar controls.
   kCtlPenSize = 33156,
   kCtlMagicPenSize = 33161,
@@ -59,8 +61,6 @@ enum CommandId : int {
   kCtlFillTolerance = 33163,
   kCtlSelectRect = 33161,
   kCtlSelectFree = 33162,
-  kCtlSelectionModeA = 33159,
-  kCtlSelectionModeB = 33234,
 };
 
 }  // namespace nilgo

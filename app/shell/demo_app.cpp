@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QTranslator>
 #include <QUrl>
 
 #include "canvas/demo_view.h"
@@ -120,9 +123,27 @@ bool CDemoApp::FixFolders() {
   return false;
 }
 
+bool CDemoApp::InstallQtTranslations() {
+  // Qt's own Persian catalogue names the standard buttons and dialogs (OK, Cancel, Yes, No,
+  // the file, print and page set-up dialogs); the program's texts are Persian already. One
+  // translator serves the whole run, however many times the shell starts.
+  static QPointer<QTranslator> installed;
+  if (installed) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qt_fa"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
+
 bool CDemoApp::Start(const QStringList& files) {
   if (QCoreApplication::organizationName().isEmpty())
     QCoreApplication::setOrganizationName(QString::fromUtf8(kCompanyKey));
+  InstallQtTranslations();
   if (!FixFolders()) {
     // Without the logo the installation is incomplete; nothing else is started.
     Messages().Message(kMissingPartsMessage);

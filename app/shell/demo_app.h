@@ -44,6 +44,9 @@ class CDemoApp : public QObject {
   // The start-up steps; false when the program must end (the reason has been shown). Every
   // entry of files is a design to open, in order.
   bool Start(const QStringList& files);
+  // Loads Qt's Persian translations of its standard buttons and dialogs (once per run); false
+  // when the catalogue is not installed, and the standard texts then stay English.
+  static bool InstallQtTranslations();
 
   CMainFrame* MainFrame() const { return frame_.get(); }
   CarpetSettings& Settings() { return settings_; }

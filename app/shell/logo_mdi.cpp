@@ -76,6 +76,8 @@ void CLogoMdi::mousePressEvent(QMouseEvent* event) {
   lastPress_.start();
 }
 
+void CLogoMdi::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
 void CLogoMdi::resizeEvent(QResizeEvent* event) {
   QMdiArea::resizeEvent(event);
   viewport()->update();

@@ -24,6 +24,8 @@ class CLogoMdi : public QMdiArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The second press of a double-click arrives as a double-click; it counts as a press.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

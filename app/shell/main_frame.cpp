@@ -3,10 +3,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -96,6 +98,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildColorCardCommands();
   BuildToolBars();
   options_ = new OptionBars(this, context_);
+  connect(options_, &OptionBars::TypingDone, this, &CMainFrame::FocusDesign);
   BuildDocks();
   RestorePlacement();
   // The bars and docking windows where the user left them; the option bar is the tool's.
@@ -144,11 +147,33 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommands(); });
   SetDialogHelpHandler([this](const QString& topic) { app_.ShowHelp(topic); });
+  // Every modal dialog hands the keys back to the design when it closes.
+  qApp->installEventFilter(this);
   OnActiveWindowChanged();
+}
+
+void CMainFrame::FocusDesign() {
+  if (CDemoView* view = ActiveView()) view->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+    const auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog && dialog->isModal())
+      QTimer::singleShot(0, this, [this, gone = QPointer<const QDialog>(dialog)] {
+        if (QApplication::activeModalWidget()) return;
+        // Without a window manager to hand it back, the keyboard would stay with no window.
+        const QWidget* active = QApplication::activeWindow();
+        if ((!active || active == gone) && isVisible()) activateWindow();
+        FocusDesign();
+      });
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 CMainFrame::~CMainFrame() {
   destroying_ = true;
+  qApp->removeEventFilter(this);
   SetDialogHelpHandler({});
   // Destroying the design windows must not look like a change of the active design.
   disconnect(mdi_, nullptr, this, nullptr);
@@ -196,7 +221,11 @@ void CMainFrame::BuildDesignActions() {
   // to this action; two actions on one key would leave Qt firing neither.
   designActions_->PasteAction()->setShortcuts({});
   connect(designActions_, &DesignActions::DesignChanged, this, [this] {
-    if (DesignWindow* w = ActiveDesignWindow()) w->UpdateTitle();
+    if (DesignWindow* w = ActiveDesignWindow()) {
+      w->UpdateTitle();
+      // A merged or discarded layer, a new size: the status bar tells the design as it is now.
+      ShowDesignStatus(w->Document(), -1);
+    }
     RefreshPanes();
     UpdateCommands();
   });
@@ -277,6 +306,10 @@ void CMainFrame::BuildCommands() {
         if (CDemoDoc* d = ActiveDocument()) SaveDocument(*d, true, false);
       },
       design);
+  AddCommand(
+      kCmdCascade, kCascadeText, [this] { mdi_->cascadeSubWindows(); }, anyWindow);
+  AddCommand(
+      kCmdTile, kTileText, [this] { mdi_->tileSubWindows(); }, anyWindow);
   AddCommand(
       kCmdClose, kCloseText,
       [this] {
@@ -468,6 +501,11 @@ void CMainFrame::BuildMenus() {
       {kCmdGeneralSettings, kCmdResetSettings, kCmdDataFolder});
   refreshOnShow(carpet);
 
+  windowMenu_ = bar->addMenu(QString::fromUtf8(kWindowMenu));
+  refreshOnShow(windowMenu_);
+  connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillWindowMenu);
+  FillWindowMenu();
+
   QMenu* help = bar->addMenu(QString::fromUtf8(kHelpMenu));
   add(help, {kCmdHelp, kCmdAbout});
   add(help->addMenu(QString::fromUtf8(kInternetMenu)), {kCmdWebSite});
@@ -548,7 +586,15 @@ void CMainFrame::BuildDocks() {
 }
 
 void CMainFrame::RestorePlacement() {
-  resize(1100, 760);
+  // The first time, the window takes nearly all of the screen: the designs need the room.
+  if (const QScreen* shown = screen()) {
+    const QRect free = shown->availableGeometry();
+    const QSize margin(std::min(48, free.width() / 20), std::min(48, free.height() / 20));
+    resize((free.size() - margin).expandedTo(QSize(800, 600)));
+    move(free.topLeft() + QPoint(margin.width() / 2, margin.height() / 2));
+  } else {
+    resize(1100, 760);
+  }
   if (const std::optional<QRect> rect = StoredWindowRect()) {
     move(rect->topLeft());
     resize(rect->size());

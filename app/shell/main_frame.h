@@ -55,6 +55,8 @@ class CMainFrame : public QMainWindow {
   DesignWindow* ActiveDesignWindow() const;
   CDemoDoc* ActiveDocument() const;
   CDemoView* ActiveView() const;
+  // Gives the keyboard to the active design's canvas, where the tool keys and zoom keys act.
+  void FocusDesign();
   // Saves doc: to its own file, or through the save dialog when it has none (asName) or when
   // its type cannot be saved. replace false keeps its name (a copy).
   bool SaveDocument(CDemoDoc& doc, bool asName, bool replace = true);
@@ -93,6 +95,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* MoreBar() const { return moreBar_; }
   QToolBar* DesignBar() const { return designBar_; }
   RecentFiles* Recent() const { return recent_; }
+  QMenu* WindowMenu() const { return windowMenu_; }
   DesignActions* Design() const { return designActions_; }
   bool IsFullScreen() const { return fullScreen_; }
   int MenuStyle() const { return menuStyle_; }
@@ -122,6 +125,7 @@ class CMainFrame : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   using Test = std::function<bool()>;
@@ -136,6 +140,13 @@ class CMainFrame : public QMainWindow {
   // The colour-card commands, the menu "رنگها" and each design's card (main_frame_colorcard.cpp).
   void BuildColorCardCommands();
   void AttachColorCard(DesignWindow* window);
+  // A new design window fits its design at its zoom with the colour card beside it at the
+  // width of its columns, within the area behind the windows; the design has the first claim.
+  void FitDesignWindow(DesignWindow* window);
+  // Moves a new design window off any other's exact place.
+  void PlaceApart(DesignWindow* window);
+  // The menu "پنجره": cascade, tile and the open designs, the active one checked.
+  void FillWindowMenu();
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();
@@ -170,6 +181,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* designBar_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QMenu* imageMenu_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
   QAction* recentAnchor_ = nullptr;
   QActionGroup* toolGroup_ = nullptr;
   QHash<int, QAction*> actions_;

@@ -50,14 +50,9 @@ void CMainFrame::AttachColorCard(DesignWindow* window) {
   });
   connect(card, &CDlgIC::ActivateDesign, this,
           [this, window] { mdi_->setActiveSubWindow(window); });
-  // The window widens by the card's width, as far as the area behind the windows allows.
-  const int canvasWidth = window->widget()->width();
-  const int cardWidth = card->sizeHint().width();
+  // Beside the canvas; the window is sized once it is shown (FitDesignWindow).
   window->Body()->addWidget(card);
   window->Body()->setStretchFactor(1, 0);
-  const int room = mdi_->viewport()->width() - 12;
-  window->resize(std::min(room, window->width() + cardWidth), window->height());
-  window->Body()->setSizes({canvasWidth, cardWidth});
   // An 8-bit design shows its card the first time it is refreshed; a true-colour one hides it.
   auto follow = [window, card] {
     const bool indexed = IsIndexedDesign(window->Document());

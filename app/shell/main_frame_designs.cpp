@@ -9,12 +9,16 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <algorithm>
 
 #include "canvas/demo_view.h"
 #include "canvas/design_actions.h"
 #include "edit/floating_layer.h"
 #include "imaging/codecs/image_types.h"
 #include "io/design_files.h"
+#include "model/canvas_geometry.h"
 #include "shell/command_ids.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
@@ -93,22 +97,88 @@ DesignWindow* CMainFrame::AddDesign(std::unique_ptr<CDemoDoc> doc) {
     if (lastActive_ == gone) lastActive_ = nullptr;
     paneTimer_.start();
   });
-  // A new design window fits its design, within the area behind the windows.
-  const DesignImage* image = window->Document().Image();
-  if (image && image->IsValid()) {
-    const QSize area = mdi_->viewport()->size() - QSize(12, 12);
-    const QSize frame = window->size() - window->widget()->size();
-    const QSize content(int(image->GetWidth() * window->Document().zoom) + 4,
-                        int(image->GetHeight() * window->Document().zoom) + 4);
-    window->resize((content + frame).boundedTo(area).expandedTo(QSize(240, 180)));
-  }
   AttachColorCard(window);
   window->show();
+  FitDesignWindow(window);
+  PlaceApart(window);
   // The newest design is the active one even while the main window itself is not active.
   lastActive_ = window;
   mdi_->setActiveSubWindow(window);
   OnActiveWindowChanged();
   return window;
+}
+
+void CMainFrame::FitDesignWindow(DesignWindow* window) {
+  const DesignImage* image = window->Document().Image();
+  CDemoView* view = window->View();
+  if (!image || !image->IsValid() || !view) return;
+  // Shown, so the frame and the splitter have their real sizes.
+  QSplitter* body = window->Body();
+  const QSize chrome = window->size() - body->size();
+  const QSize room = mdi_->viewport()->size() - QSize(12, 12) - chrome;
+  QWidget* card = body->count() > 1 ? body->widget(1) : nullptr;
+  const bool cardShown = card && !card->isHidden();
+  const int cardWanted = cardShown ? card->sizeHint().width() + body->handleWidth() : 0;
+  const int frame = 2 * view->frameWidth();
+  QSize design(DisplayedExtent(image->GetWidth(), window->Document().zoom) + frame,
+               DisplayedExtent(image->GetHeight(), window->Document().zoom) + frame);
+  // A design taller or wider than the room scrolls, and its scroll bar takes room too.
+  const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  if (design.height() > room.height()) design.rwidth() += bar;
+  if (design.width() > room.width() - cardWanted) design.rheight() += bar;
+  // The design first: the card gives way when room is short, down to a strip that still
+  // shows the colours' names and codes.
+  constexpr int kNarrowestCard = 160;
+  const int canvas = std::max(
+      view->minimumSizeHint().width(),
+      std::min(design.width(), room.width() - std::min(cardWanted, kNarrowestCard)));
+  const int cardWidth = cardShown ? std::max(0, std::min(cardWanted, room.width() - canvas)) : 0;
+  const QSize wanted(canvas + cardWidth, std::min(design.height(), room.height()));
+  window->resize((wanted + chrome).expandedTo(QSize(240, 180)));
+  if (cardShown) body->setSizes({canvas, cardWidth - body->handleWidth()});
+}
+
+void CMainFrame::PlaceApart(DesignWindow* window) {
+  // A window exactly over another hides it: it steps down and right by a title bar until its
+  // corner is free, going round within the area while there is room to go round.
+  const int step = std::max(20, window->height() - window->widget()->height());
+  const QSize spare = mdi_->viewport()->size() - window->size();
+  auto taken = [&](QPoint corner) {
+    for (DesignWindow* other : DesignWindows())
+      if (other != window && other->pos() == corner) return true;
+    return false;
+  };
+  auto wrap = [step](int at, int room) { return room > step ? at % room : at; };
+  const QPoint start = window->pos();
+  QPoint corner = start;
+  for (int k = 1; taken(corner) && k < 64; ++k)
+    corner = QPoint(wrap(start.x() + k * step, spare.width()),
+                    wrap(start.y() + k * step, spare.height()));
+  window->move(corner);
+}
+
+void CMainFrame::FillWindowMenu() {
+  windowMenu_->clear();
+  windowMenu_->addAction(actions_.value(kCmdCascade));
+  windowMenu_->addAction(actions_.value(kCmdTile));
+  const QList<DesignWindow*> windows = DesignWindows();
+  if (!windows.isEmpty()) windowMenu_->addSeparator();
+  const DesignWindow* active = ActiveDesignWindow();
+  int number = 0;
+  for (DesignWindow* w : windows) {
+    ++number;
+    // The first nine are numbered as keys, as window lists always are.
+    const QString key = number <= 9 ? QStringLiteral("&%1 ").arg(number) : QString();
+    QAction* item = windowMenu_->addAction(key + w->windowTitle());
+    item->setCheckable(true);
+    item->setChecked(w == active);
+    QPointer<DesignWindow> target(w);
+    connect(item, &QAction::triggered, this, [this, target] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      mdi_->setActiveSubWindow(target);
+    });
+  }
 }
 
 QList<DesignWindow*> CMainFrame::DesignWindows() const {
@@ -241,6 +311,7 @@ void CMainFrame::RefreshPanes() {
 void CMainFrame::MergeLayer() {
   CDemoDoc* doc = ActiveDocument();
   if (!doc || !MergeFloatingLayer(*doc)) return;
+  ShowDesignStatus(*doc, -1);
   RefreshPanes();
   UpdateCommands();
 }
@@ -248,6 +319,7 @@ void CMainFrame::MergeLayer() {
 void CMainFrame::DiscardLayer() {
   CDemoDoc* doc = ActiveDocument();
   if (!doc || !DiscardFloatingLayer(*doc)) return;
+  ShowDesignStatus(*doc, -1);
   RefreshPanes();
   UpdateCommands();
 }

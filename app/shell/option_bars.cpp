@@ -2,15 +2,21 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
 
 #include "shell/command_ids.h"
 #include "shell/shell_context.h"
@@ -79,29 +85,64 @@ QLabel* Label(QWidget* parent, const char* text) {
 }  // namespace
 
 OptionBars::OptionBars(QMainWindow* window, ShellContext* context)
-    : QObject(window), context_(context), window_(window) {
-  BuildPenBar(window);
-  BuildMagicPenBar(window);
-  BuildFillBar(window);
-  BuildSelectionBar(window);
+    : QObject(window), context_(context) {
+  bar_ = new QToolBar(QString::fromUtf8(kPenBarTitle), window);
+  bar_->setObjectName(QStringLiteral("OptionBar"));
+  bar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  // The bar is always there, so hiding it from the tool bars' menu is not offered.
+  bar_->toggleViewAction()->setVisible(false);
+  stack_ = new QStackedWidget(bar_);
+  bar_->addWidget(stack_);
+  NewPage(OptionBar::None, "");
+  BuildPenBar();
+  BuildMagicPenBar();
+  BuildFillBar();
+  BuildSelectionBar();
+  // One height for every page: the tallest one's.
+  int height = 0;
+  for (QWidget* page : pages_) height = std::max(height, page->sizeHint().height());
+  stack_->setFixedHeight(height);
+  window->addToolBar(Qt::TopToolBarArea, bar_);
   connect(context_, &ShellContext::ToolChanged, this, &OptionBars::ShowBarOf);
   ShowBarOf(context_->CurrentTool());
 }
 
-QToolBar* OptionBars::NewBar(QMainWindow* window, const char* title, const char* objectName) {
-  auto* bar = new QToolBar(QString::fromUtf8(title), window);
-  bar->setObjectName(QString::fromLatin1(objectName));
-  bar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-  window->addToolBar(Qt::TopToolBarArea, bar);
-  bar->hide();
-  return bar;
+QWidget* OptionBars::NewPage(OptionBar which, const char* title) {
+  auto* page = new QWidget(stack_);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  stack_->addWidget(page);
+  pages_[int(which)] = page;
+  titles_[int(which)] = QString::fromUtf8(title);
+  return page;
 }
 
-void OptionBars::BuildPenBar(QMainWindow* window) {
-  QToolBar* bar = bars_[0] = NewBar(window, kPenBarTitle, "PenBar");
-  bar->addWidget(Label(bar, kPenSizeLabel));
-  penSize_ = SizeList(bar, kInitialPenSizeEntry);
-  bar->addWidget(penSize_);
+// An editable list takes the keys itself and hands them to its field without the field's
+// filters seeing them, so the list is watched.
+void OptionBars::WatchTyping(QWidget* field) { field->installEventFilter(this); }
+
+bool OptionBars::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+      emit TypingDone();
+      return true;
+    }
+    // The field takes Enter first (its value is applied), then the keys go back.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      QTimer::singleShot(0, this, &OptionBars::TypingDone);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void OptionBars::BuildPenBar() {
+  QWidget* page = NewPage(OptionBar::Pen, kPenBarTitle);
+  page->layout()->addWidget(Label(page, kPenSizeLabel));
+  penSize_ = SizeList(page, kInitialPenSizeEntry);
+  page->layout()->addWidget(penSize_);
+  static_cast<QHBoxLayout*>(page->layout())->addStretch();
+  WatchTyping(penSize_);
   connect(penSize_->lineEdit(), &QLineEdit::textEdited, this,
           [this](const QString& text) { PenSizeEdited(text, false); });
   connect(penSize_->lineEdit(), &QLineEdit::editingFinished, this,
@@ -121,22 +162,27 @@ void OptionBars::PenSizeEdited(const QString& text, bool finished) {
   if ((belowOne || finished) && text != shown) penSize_->setEditText(shown);
 }
 
-void OptionBars::BuildMagicPenBar(QMainWindow* window) {
-  QToolBar* bar = bars_[1] = NewBar(window, kMagicPenBarTitle, "MagicPenBar");
-  bar->addWidget(Label(bar, kMagicPenSizeLabel));
-  magicSize_ = SizeList(bar, kInitialMagicPenSizeEntry);
-  bar->addWidget(magicSize_);
-  bar->addSeparator();
-  bar->addWidget(Label(bar, kMagicPenWidthLabel));
-  stampWidth_ = NumberField(bar, QString(), 5, true);
-  bar->addWidget(stampWidth_);
-  bar->addWidget(Label(bar, kMagicPenHeightLabel));
-  stampHeight_ = NumberField(bar, QString(), 5, true);
-  bar->addWidget(stampHeight_);
-  bar->addSeparator();
-  bar->addWidget(Label(bar, kMagicPenScaleLabel));
-  stampScale_ = NumberField(bar, QString::number(kInitialStampScalePercent), 5);
-  bar->addWidget(stampScale_);
+void OptionBars::BuildMagicPenBar() {
+  QWidget* page = NewPage(OptionBar::MagicPen, kMagicPenBarTitle);
+  auto* row = static_cast<QHBoxLayout*>(page->layout());
+  row->addWidget(Label(page, kMagicPenSizeLabel));
+  magicSize_ = SizeList(page, kInitialMagicPenSizeEntry);
+  row->addWidget(magicSize_);
+  row->addSpacing(8);
+  row->addWidget(Label(page, kMagicPenWidthLabel));
+  stampWidth_ = NumberField(page, QString(), 5, true);
+  row->addWidget(stampWidth_);
+  row->addWidget(Label(page, kMagicPenHeightLabel));
+  stampHeight_ = NumberField(page, QString(), 5, true);
+  row->addWidget(stampHeight_);
+  row->addSpacing(8);
+  row->addWidget(Label(page, kMagicPenScaleLabel));
+  stampScale_ = NumberField(page, QString::number(kInitialStampScalePercent), 5);
+  row->addWidget(stampScale_);
+  row->addStretch();
+  for (QWidget* field : std::initializer_list<QWidget*>{magicSize_, stampWidth_, stampHeight_,
+                                                        stampScale_})
+    WatchTyping(field);
   // The magic-pen size takes any number: a size below 1 simply paints nothing.
   connect(magicSize_, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { context_->SetStampSize(text.toInt()); });
@@ -155,42 +201,58 @@ void OptionBars::StampAnchorEdited() {
   context_->EditStampAnchor(stampWidth_->text().toInt(), stampHeight_->text().toInt());
 }
 
-void OptionBars::BuildFillBar(QMainWindow* window) {
-  QToolBar* bar = bars_[2] = NewBar(window, kFillBarTitle, "FillBar");
-  bar->addWidget(Label(bar, kFillToleranceLabel));
-  tolerance_ = NumberField(bar, QString::number(kInitialFillTolerance), 4);
+void OptionBars::BuildFillBar() {
+  QWidget* page = NewPage(OptionBar::Fill, kFillBarTitle);
+  auto* row = static_cast<QHBoxLayout*>(page->layout());
+  row->addWidget(Label(page, kFillToleranceLabel));
+  tolerance_ = NumberField(page, QString::number(kInitialFillTolerance), 4);
   tolerance_->setValidator(new QIntValidator(0, 255, tolerance_));
-  bar->addWidget(tolerance_);
+  row->addWidget(tolerance_);
+  row->addStretch();
+  WatchTyping(tolerance_);
   connect(tolerance_, &QLineEdit::textChanged, this,
           [this](const QString& text) { context_->SetFillTolerance(text.toInt()); });
 }
 
-void OptionBars::BuildSelectionBar(QMainWindow* window) {
-  QToolBar* bar = bars_[3] = NewBar(window, kSelectionBarTitle, "SelectionBar");
+void OptionBars::BuildSelectionBar() {
+  QWidget* page = NewPage(OptionBar::Selection, kSelectionBarTitle);
+  auto* row = static_cast<QHBoxLayout*>(page->layout());
   const ToolTexts* rect = FindTool(kToolRectSelect);
   const ToolTexts* free = FindTool(kToolFreeSelect);
   auto tip = [](const char* hint) {
     const QString text = QString::fromUtf8(hint);
     return text.mid(text.indexOf(QLatin1Char('\n')) + 1).trimmed();
   };
-  rectButton_ = bar->addAction(CommandIcon(kToolRectSelect), tip(rect->hint));
-  freeButton_ = bar->addAction(CommandIcon(kToolFreeSelect), tip(free->hint));
-  for (QAction* a : {rectButton_, freeButton_}) a->setCheckable(true);
+  auto button = [page, row](QAction* action) {
+    auto* b = new QToolButton(page);
+    b->setDefaultAction(action);
+    b->setAutoRaise(true);
+    row->addWidget(b);
+  };
+  rectButton_ = new QAction(CommandIcon(kToolRectSelect), tip(rect->hint), this);
+  freeButton_ = new QAction(CommandIcon(kToolFreeSelect), tip(free->hint), this);
+  for (QAction* a : {rectButton_, freeButton_}) {
+    a->setCheckable(true);
+    button(a);
+  }
   connect(rectButton_, &QAction::triggered, this,
           [this] { context_->SelectTool(kToolRectSelect); });
   connect(freeButton_, &QAction::triggered, this,
           [this] { context_->SelectTool(kToolFreeSelect); });
-  bar->addSeparator();
+  row->addSpacing(8);
   auto* modes = new QActionGroup(this);
-  modeA_ = bar->addAction(SelectionModeIcon(false), QString::fromUtf8(kReplaceSelectionTip));
-  modeB_ = bar->addAction(SelectionModeIcon(true), QString::fromUtf8(kAddSelectionTip));
-  modeA_->setData(kCtlSelectionModeA);
-  modeB_->setData(kCtlSelectionModeB);
-  for (QAction* a : {modeA_, modeB_}) {
+  addMode_ = new QAction(SelectionModeIcon(true), QString::fromUtf8(kAddSelectionTip), this);
+  replaceMode_ =
+      new QAction(SelectionModeIcon(false), QString::fromUtf8(kReplaceSelectionTip), this);
+  addMode_->setData(int(kSelectionAdd));
+  replaceMode_->setData(int(kSelectionReplace));
+  for (QAction* a : {addMode_, replaceMode_}) {
     a->setCheckable(true);
     modes->addAction(a);
+    button(a);
   }
-  modeB_->setChecked(true);
+  row->addStretch();
+  ModeButton(context_->SelectionMode())->setChecked(true);
   connect(modes, &QActionGroup::triggered, this,
           [this](QAction* a) { context_->SetSelectionMode(a->data().toInt()); });
   connect(context_, &ShellContext::ToolChanged, this, [this](int tool) {
@@ -199,37 +261,24 @@ void OptionBars::BuildSelectionBar(QMainWindow* window) {
   });
 }
 
-QAction* OptionBars::ModeButton(int id) const { return id == kCtlSelectionModeA ? modeA_ : modeB_; }
-
-QToolBar* OptionBars::Bar(OptionBar which) const {
-  switch (which) {
-    case OptionBar::Pen:
-      return bars_[0];
-    case OptionBar::MagicPen:
-      return bars_[1];
-    case OptionBar::Fill:
-      return bars_[2];
-    case OptionBar::Selection:
-      return bars_[3];
-    default:
-      return nullptr;
-  }
+QAction* OptionBars::ModeButton(int id) const {
+  return id == kSelectionAdd ? addMode_ : replaceMode_;
 }
 
-QToolBar* OptionBars::VisibleBar() const {
-  for (QToolBar* bar : bars_)
-    if (!bar->isHidden()) return bar;
-  return nullptr;
+QWidget* OptionBars::Page(OptionBar which) const { return pages_[int(which)]; }
+
+OptionBar OptionBars::Shown() const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (stack_->currentWidget() == pages_[i]) return OptionBar(i);
+  return OptionBar::None;
 }
 
 void OptionBars::ShowBarOf(int tool) {
-  QToolBar* shown = Bar(OptionBarFor(tool));
-  for (QToolBar* bar : bars_)
-    if (bar != shown) bar->hide();
-  if (!shown) return;
-  if (window_->toolBarArea(shown) != Qt::TopToolBarArea)
-    window_->addToolBar(Qt::TopToolBarArea, shown);
-  shown->show();
+  const OptionBar which = OptionBarFor(tool);
+  stack_->setCurrentWidget(Page(which));
+  // A tool without options leaves the bar named after the last options it showed.
+  if (which != OptionBar::None) bar_->setWindowTitle(titles_[int(which)]);
+  bar_->show();
 }
 
 }  // namespace nilgo

@@ -1,7 +1,8 @@
 #pragma once
 // The four tool-option bars of the main window: pen, magic pen (the stamp), fill and
-// selection. Each shows the options of one drawing tool and is visible only while its tool is
-// the current one. The values go to the shell context, where the tools read them.
+// selection. They share one bar of one height, each shown as a page while its tool is the
+// current one (an empty page for tools without options), so the design below never moves
+// when the tool changes. The values go to the shell context, where the tools read them.
 #include <QObject>
 #include <array>
 
@@ -10,6 +11,7 @@ class QActionGroup;
 class QComboBox;
 class QLineEdit;
 class QMainWindow;
+class QStackedWidget;
 class QToolBar;
 
 namespace nilgo {
@@ -22,11 +24,13 @@ class OptionBars : public QObject {
  public:
   OptionBars(QMainWindow* window, ShellContext* context);
 
-  // Shows the bar of the tool (docked at the top) and hides the other three.
+  // Shows the options of the tool; the bar itself stays where it is.
   void ShowBarOf(int tool);
-  QToolBar* Bar(OptionBar which) const;
-  // The tool bar that is shown, or null.
-  QToolBar* VisibleBar() const;
+  // The one bar that holds the pages.
+  QToolBar* Bar() const { return bar_; }
+  QWidget* Page(OptionBar which) const;
+  // Which options are shown; OptionBar::None for a tool without options.
+  OptionBar Shown() const;
 
   QComboBox* PenSizeField() const { return penSize_; }
   QComboBox* MagicPenSizeField() const { return magicSize_; }
@@ -36,20 +40,31 @@ class OptionBars : public QObject {
   QLineEdit* FillToleranceField() const { return tolerance_; }
   QAction* RectSelectButton() const { return rectButton_; }
   QAction* FreeSelectButton() const { return freeButton_; }
+  // The mode button of kSelectionAdd or kSelectionReplace.
   QAction* ModeButton(int id) const;
 
+ signals:
+  // Enter or Escape in a field: typing is over and the keys belong to the design again.
+  void TypingDone();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  void BuildPenBar(QMainWindow* window);
-  void BuildMagicPenBar(QMainWindow* window);
-  void BuildFillBar(QMainWindow* window);
-  void BuildSelectionBar(QMainWindow* window);
-  QToolBar* NewBar(QMainWindow* window, const char* title, const char* objectName);
+  void BuildPenBar();
+  void BuildMagicPenBar();
+  void BuildFillBar();
+  void BuildSelectionBar();
+  QWidget* NewPage(OptionBar which, const char* title);
+  void WatchTyping(QWidget* field);
   void PenSizeEdited(const QString& text, bool finished);
   void StampAnchorEdited();
 
   ShellContext* context_;
-  std::array<QToolBar*, 4> bars_{};  // pen, magic pen, fill, selection
-  QMainWindow* window_;
+  QToolBar* bar_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  std::array<QWidget*, 5> pages_{};  // by OptionBar: none, pen, magic pen, fill, selection
+  std::array<QString, 5> titles_;
   QComboBox* penSize_ = nullptr;
   QComboBox* magicSize_ = nullptr;
   QLineEdit* stampWidth_ = nullptr;
@@ -58,8 +73,8 @@ class OptionBars : public QObject {
   QLineEdit* tolerance_ = nullptr;
   QAction* rectButton_ = nullptr;
   QAction* freeButton_ = nullptr;
-  QAction* modeA_ = nullptr;
-  QAction* modeB_ = nullptr;
+  QAction* addMode_ = nullptr;
+  QAction* replaceMode_ = nullptr;
 };
 
 }  // namespace nilgo

@@ -104,7 +104,7 @@ class ShellContext : public QObject {
   int penSize_ = 1;
   int stampScalePercent_ = 100;
   int fillTolerance_ = 0;
-  int selectionMode_ = kSelectionAdd;
+  int selectionMode_ = kSelectionReplace;
   StampState stamp_;
   Prompt* prompt_ = nullptr;
   SilentPrompt silent_;

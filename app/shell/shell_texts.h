@@ -75,6 +75,9 @@ inline constexpr char kImageMenu[] = "تصوير";
 inline constexpr char kSettingsMenu[] = "تنظیمات";
 inline constexpr char kHelpMenu[] = "&راهنما";
 inline constexpr char kInternetMenu[] = "نیلگو در اينترنت";
+inline constexpr char kWindowMenu[] = "&پنجره";
+inline constexpr char kCascadeText[] = "آبشاری";
+inline constexpr char kTileText[] = "کنار هم";
 
 // Tool bars and option bars.
 inline constexpr char kStandardBarTitle[] = " ابزار استاندارد";

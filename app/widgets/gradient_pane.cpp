@@ -35,6 +35,29 @@ void SetActiveColor(uint32_t color) {
 
 }  // namespace
 
+CSmallColorBox::CSmallColorBox(QWidget* parent) : QWidget(parent) {
+  setFixedSize(sizeHint());
+  setCursor(Qt::PointingHandCursor);
+}
+
+void CSmallColorBox::ShowColor(std::optional<uint32_t> color) {
+  color_ = color;
+  update();
+}
+
+void CSmallColorBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect inside = rect().adjusted(1, 1, -1, -1);
+  painter.fillRect(inside, color_ ? ToQColor(*color_) : palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void CSmallColorBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    emit Clicked();
+}
+
 GradientStrip::GradientStrip(CGradient* gradient, QWidget* parent)
     : QWidget(parent), gradient_(gradient) {
   setMinimumSize(40, 120);
@@ -100,6 +123,7 @@ void GradientStrip::mousePressEvent(QMouseEvent* event) {
       (pos.x() >= width() - kPegColumn || picked == CGradient::kStartPeg ||
        picked == CGradient::kEndPeg)) {
     gradient_->Select(picked);
+    if (picked >= 0) draggedPeg_ = picked;
     update();
     emit SelectionChanged();
     return;
@@ -107,16 +131,29 @@ void GradientStrip::mousePressEvent(QMouseEvent* event) {
   emit LeftClicked(PositionAt(pos.y()), event->modifiers() & Qt::AltModifier);
 }
 
+void GradientStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (draggedPeg_ < 0 || draggedPeg_ >= gradient_->PegCount() ||
+      !(event->buttons() & Qt::LeftButton))
+    return;
+  // The peg keeps its colour and follows the pointer between the two ends.
+  const CPeg& peg = gradient_->Peg(draggedPeg_);
+  gradient_->SetPeg(draggedPeg_, peg.color, PositionAt(int(event->position().y())));
+  update();
+}
+
+void GradientStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) draggedPeg_ = -1;
+}
+
 SpectrumPane::SpectrumPane(QWidget* parent)
     : QWidget(parent),
       strip_(new GradientStrip(&gradient_, this)),
-      box_(new QPushButton(this)),
+      box_(new CSmallColorBox(this)),
       remove_(new QPushButton(Text(kRemovePegText), this)),
       method_(new QComboBox(this)),
       steps_(new QLineEdit(Text(kInitialStepsText), this)) {
   setMinimumSize(160, 120);
   setLayoutDirection(Qt::RightToLeft);
-  box_->setFixedSize(28, 20);
   for (const char* method : kGradientMethodTexts) method_->addItem(Text(method));
   method_->setCurrentIndex(gradient_.Method());
   gradient_.SetSteps(StepsFromText(kInitialStepsText));
@@ -135,7 +172,7 @@ SpectrumPane::SpectrumPane(QWidget* parent)
   connect(strip_, &GradientStrip::SelectionChanged, this, &SpectrumPane::ShowSelection);
   connect(strip_, &GradientStrip::LeftClicked, this, &SpectrumPane::OnLeftClick);
   connect(strip_, &GradientStrip::RightClicked, this, &SpectrumPane::OnRightClick);
-  connect(box_, &QPushButton::clicked, this, &SpectrumPane::OnColorBoxClick);
+  connect(box_, &CSmallColorBox::Clicked, this, &SpectrumPane::OnColorBoxClick);
   connect(remove_, &QPushButton::clicked, this, [this] {
     gradient_.RemoveSelectedPeg();
     ShowSelection();
@@ -153,9 +190,8 @@ SpectrumPane::SpectrumPane(QWidget* parent)
 
 void SpectrumPane::ShowSelection() {
   remove_->setEnabled(gradient_.CanRemoveSelected());
-  const QColor color = gradient_.HasSelection() ? ToQColor(gradient_.SelectedColor())
-                                                : palette().color(QPalette::Button);
-  box_->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
+  box_->ShowColor(gradient_.HasSelection() ? std::optional(gradient_.SelectedColor())
+                                            : std::nullopt);
   strip_->update();
 }
 
@@ -175,8 +211,7 @@ void SpectrumPane::OnColorBoxClick() {
   const SpectrumClick click = ColorBoxClick(gradient_, boxColor, ActiveColor(), PickerActive());
   if (click.activeColor != ActiveColor()) SetActiveColor(click.activeColor);
   ShowSelection();
-  box_->setStyleSheet(
-      QStringLiteral("background-color: %1;").arg(ToQColor(click.activeColor).name()));
+  box_->ShowColor(click.activeColor);
 }
 
 }  // namespace nilgo

@@ -3,6 +3,8 @@
 // box with "remove", the method list and the steps box. Clicks go to the core click rules; the
 // active colour is read from and written to the shell.
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 
 #include "colorcard/gradient.h"
 
@@ -12,8 +14,30 @@ class QPushButton;
 
 namespace nilgo {
 
+// The selected peg's colour, painted exactly as the colour is (no button face over it).
+class CSmallColorBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CSmallColorBox(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {28, 20}; }
+  // Nothing shown: the box takes the window's own ground.
+  void ShowColor(std::optional<uint32_t> color);
+  std::optional<uint32_t> Color() const { return color_; }
+
+ signals:
+  void Clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::optional<uint32_t> color_;
+};
+
 // The strip: steps drawn as bands from top (position 0) to bottom (position 1), pegs as
-// triangles on its right edge, the ends as bars at the top and bottom.
+// triangles on its right edge, the ends as bars at the top and bottom. A peg dragged along the
+// peg column moves with the pointer, as in any gradient editor.
 class GradientStrip : public QWidget {
   Q_OBJECT
  public:
@@ -33,12 +57,15 @@ class GradientStrip : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // The peg or end in the peg column near y, or kNoPeg.
   int PegNear(int y) const;
 
   CGradient* gradient_;
+  int draggedPeg_ = -1;  // the peg the held button moves, -1 for none
 };
 
 class SpectrumPane : public QWidget {
@@ -50,6 +77,7 @@ class SpectrumPane : public QWidget {
   CGradient& Gradient() { return gradient_; }
   GradientStrip* Strip() const { return strip_; }
   QPushButton* RemoveButton() const { return remove_; }
+  CSmallColorBox* SelectedColorBox() const { return box_; }
   QComboBox* MethodList() const { return method_; }
   QLineEdit* StepsBox() const { return steps_; }
 
@@ -62,7 +90,7 @@ class SpectrumPane : public QWidget {
 
   CGradient gradient_;
   GradientStrip* strip_;
-  QPushButton* box_;
+  CSmallColorBox* box_;
   QPushButton* remove_;
   QComboBox* method_;
   QLineEdit* steps_;

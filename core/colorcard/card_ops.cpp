@@ -171,12 +171,19 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
   const DesignImage* theirs = other.Image();
   if (!HasIndexedImage(doc) || !theirs || !theirs->IsValid()) return false;
   if (theirs->IsIndexed()) {
-    bool added = false;
-    for (const int p : other.ColorCardList())
-      added |= doc.AddColor(theirs->colorCard[p & 0xFF].GetCOLORREF()) >= 0;
-    if (added) doc.SetModifiedFlag();
+    const std::vector<int>& rows = other.ColorCardList();
+    if (rows.empty()) return false;
+    int room = 0;
+    for (const CColor& entry : doc.Image()->colorCard) room += entry.IsEnable() ? 0 : 1;
+    if (room == 0) {
+      prompt.Message(kColorCardFullMessage);
+      return false;
+    }
+    BeginChange(doc);
+    for (const int p : rows) doc.AddColor(theirs->colorCard[p & 0xFF].GetCOLORREF());
+    if (int(rows.size()) > room) prompt.Message(kColorCardFullMessage);
     doc.RefreshColorCardList();
-    return added;
+    return true;
   }
   const DesignImage& mine = *doc.Image();
   if (theirs->GetWidth() / mine.GetWidth() != theirs->GetHeight() / mine.GetHeight()) {
@@ -185,8 +192,8 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
   }
   const int target = FirstSelectedRow(doc);
   if (target < 0) return false;
+  BeginChange(doc);
   doc.SampleCardColor(target, *theirs, false);
-  doc.SetModifiedFlag();
   doc.RefreshColorCardList();
   return true;
 }

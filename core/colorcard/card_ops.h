@@ -42,6 +42,8 @@ inline constexpr char kCancelSelectionFirstMessage[] = "ابتدا محدوده 
 inline constexpr char kSelectBackgroundLayerMessage[] = "ابتدا لایه زمینه را انتخاب کنید";
 inline constexpr char kNoSuitablePictureMessage[] = "تصوير مناسب پيدا نشد";
 inline constexpr char kChooseSuitablePictureMessage[] = "لطفا تصوير مناسب را انتخاب کنيد";
+inline constexpr char kColorCardFullMessage[] =
+    "کارت رنگ پر است: همه ۲۵۶ جای رنگ گرفته شده و رنگ تازه‌ای جا نمی‌گیرد";
 
 // Where the extraction records how many interior knots each colour was sampled from.
 inline constexpr char kColorImportFileName[] = "colorimportdata.ini";
@@ -85,9 +87,10 @@ bool ExtractColorsFromDesign(CDemoDoc& doc, const DesignImage* source,
 // the free slots of this card; a picture whose size is the same whole multiple of the design's
 // in both directions gives the first selected row its colour. A picture of another shape is
 // refused. With no selected row a picture has no target entry: nothing changes and nothing is
-// said, since the refusal text speaks of the picture, which is not at fault. The card changes
-// without an undo step but the document counts as modified. Refused while the floating layer
-// is active.
+// said, since the refusal text speaks of the picture, which is not at fault. Either change is
+// one undo step. A card with no free slot says so and changes nothing; colours that do not fit
+// after the free slots are filled are told the same way. Refused while the floating layer is
+// active.
 bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt);
 
 // The three flags; each returns the new state and tells the views.

@@ -21,6 +21,8 @@ namespace nilgo {
 
 // Colour-properties dialog.
 inline constexpr char kColorPropertiesTitle[] = "مشخصات رنگ";
+inline constexpr char kColorPropertiesOkText[] = "تایید";
+inline constexpr char kColorPropertiesCancelText[] = "لغو";
 inline constexpr char kYarnKindLabel[] = "جنس نخ";
 inline constexpr char kSelectedCountLabel[] = "تعداد رنگ انتخاب شده";
 inline constexpr char kKnotCountLabel[] = "تعداد گره ها";

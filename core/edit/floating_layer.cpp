@@ -140,15 +140,11 @@ bool MergeFloatingLayer(CDemoDoc& doc) {
   LayerSlot& slot = doc.Slot(1);
   if (!slot.image) return false;
   doc.SetModifiedFlag();
-  // Recorded on the history itself: the document records nothing while the layer is active,
-  // and the merge must be undone in one step.
-  DesignImage* design = doc.Background();
-  if (design && design->IsValid()) {
-    doc.undo.Record(*design);
+  // Recorded although the layer is still active (the document records nothing then): the
+  // merge must be undone in one step.
+  doc.RecordUndoSnapshot(true);
+  if (DesignImage* design = doc.Background(); design && design->IsValid())
     WriteLayer(doc, *slot.image, slot.offsetX, slot.offsetY, *design);
-  } else {
-    doc.undo.Record(DesignImage{});
-  }
   ReleaseLayer(doc);
   // The knot writes kept the counts exact, so the list only needs to follow the design again.
   doc.RefreshColorCardList();

@@ -71,6 +71,21 @@ int KnotsPerMetreFrom(int unit, double v) {
   return std::numeric_limits<int>::min();
 }
 
+DensityValueRange DensityRangeOf(int unit) {
+  constexpr double kMost = std::numeric_limits<int>::max();
+  // Knots per metre = value × factor, or factor ÷ value for the two lengths per knot.
+  switch (DensityUnit(unit)) {
+    case DensityUnit::KnotsIn7Cm: return {7 / 100.0, kMost * 7 / 100};
+    case DensityUnit::KnotsIn6_5Cm: return {6.5 / 100, kMost * 6.5 / 100};
+    case DensityUnit::KnotsPerCm: return {1 / 100.0, kMost / 100};
+    case DensityUnit::KnotsPerMetre: return {1, kMost};
+    case DensityUnit::KnotsPerInch: return {2.54 / 100, kMost * 2.54 / 100};
+    case DensityUnit::CmPer100Knots: return {10000 / kMost, 10000};
+    case DensityUnit::KnotWidthMm: return {1000 / kMost, 1000};
+  }
+  return {};
+}
+
 std::string DensityText(int unit, unsigned d) {
   if (!ValidUnit(unit)) return {};
   const UnitScale& s = kScales[unit];

@@ -46,6 +46,13 @@ const char* ResizeMethodText(int index);
 // comes back as INT_MIN, so callers that refuse densities below 1 refuse it too.
 int KnotsPerMetreFrom(int unit, double value);
 
+// The values of the unit that give from 1 to INT_MAX knots per metre, the smaller first, for
+// messages that name the allowed range. {0, 0} for an index outside the list.
+struct DensityValueRange {
+  double low = 0, high = 0;
+};
+DensityValueRange DensityRangeOf(int unit);
+
 // The density d (knots per metre) in the unit, rounded to the unit's decimals with halves away
 // from zero and written like "%.0f", "%.2f" or "%.3f". Every unit is an exact fraction of d, so
 // the rounding is done on integers and never trips over binary fractions.

@@ -133,7 +133,17 @@ RgbQuad DesignImage::GetPaletteColor(int index) const {
 }
 
 void DesignImage::SetPaletteColor(int index, RgbQuad quad) {
-  if (index < 0 || index >= numColors_) return;
+  if (index < 0 || index >= kPaletteSize) return;
+  if (index >= numColors_) {
+    if (bpp_ != 8) return;
+    // A colour put past the declared count would be unreadable, unsaved and dropped by the
+    // next rebuild, so the count grows to hold it. An empty slot needs no room: it already
+    // reads as the sentinel. The slots passed over stay empty.
+    if (ColorFromQuad(quad) == kDisabledColor) return;
+    for (int i = numColors_; i < index; ++i) palette_[i] = QuadFromColor(kDisabledColor);
+    if (importantColors_ > 0 && importantColors_ >= numColors_) importantColors_ = index + 1;
+    numColors_ = index + 1;
+  }
   palette_[index] = quad;
 }
 

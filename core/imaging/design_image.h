@@ -80,6 +80,8 @@ class DesignImage {
   int GetImportantColors() const { return importantColors_; }
   void SetImportantColors(int count) { importantColors_ = count; }
   RgbQuad GetPaletteColor(int index) const;
+  // An 8-bit image's colour count grows to take a colour written past it (the slots passed
+  // over stay empty); an empty slot written there changes nothing.
   void SetPaletteColor(int index, RgbQuad quad);
   // By 32-bit colour value: the D byte goes to and comes from the reserved byte.
   uint32_t GetPaletteColorValue(int index) const { return ColorFromQuad(GetPaletteColor(index)); }

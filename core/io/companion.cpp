@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "settings/carpet_settings.h"
 #include "settings/private_profile.h"
 #include "util/atomic_file.h"
 #include "util/text.h"
@@ -15,6 +16,45 @@ constexpr std::u16string_view kSection = u"Carpet Setting";
 
 std::string FileTitle(const std::string& path) {
   return std::filesystem::path(path).stem().string();
+}
+
+// Yarn kinds are 0..4; anything else (an older companion's 12, a damaged digit) is the first
+// kind, so the one-digit-per-colour form of ColorMaterials never shifts the later colours.
+int32_t YarnKind(int32_t kind) { return kind >= 0 && kind < kYarnKindCount ? kind : 0; }
+
+// "ColorSlots": one character per declared palette entry, "1" for a colour and "0" for an
+// empty slot. Many raster types store every palette entry as a plain colour, padded to a
+// power of two or to 256, so without it a design reopened from them gains black colours and
+// loses its empty slots. Older readers ignore the key.
+std::u16string ColorSlots(const DesignImage& image) {
+  std::u16string slots;
+  for (int i = 0; i < image.GetNumColors(); ++i)
+    slots += image.GetPaletteColorValue(i) == kDisabledColor ? u'0' : u'1';
+  return slots;
+}
+
+// Applies the key when it still fits the raster it was written with: the file declares at
+// least as many entries, no knot uses an entry past the key's count, and every slot it calls
+// empty is black and knotless in the file. Otherwise the file was changed elsewhere and its
+// own palette stands. The card must be counted.
+bool ApplyColorSlots(DesignImage& image, std::u16string_view slots) {
+  const int count = int(slots.size());
+  if (count < 1 || count > image.GetNumColors()) return false;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const bool empty = i >= count || slots[i] == u'0';
+    if (i < count && slots[i] != u'0' && slots[i] != u'1') return false;
+    if (!empty) continue;
+    if (image.colorCard[i].knotCount != 0) return false;
+    if (i < count && (image.GetPaletteColorValue(i) & 0xFFFFFFu) != 0) return false;
+  }
+  bool changed = count != image.GetNumColors();
+  image.SetNumColors(count);
+  for (int i = 0; i < count; ++i) {
+    if (slots[i] != u'0' || image.GetPaletteColorValue(i) == kDisabledColor) continue;
+    image.SetPaletteColorValue(i, kDisabledColor);
+    changed = true;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -37,8 +77,11 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
                     Utf8ToUtf16(latinDefault.empty() ? DefaultLatinName(title) : latinDefault)));
   DesignImage* image = doc.Background();
   if (!image || !image->IsIndexed()) return;
-  const std::u16string names = ini.GetString(kSection, u"ColorNames", u"");
-  const std::u16string materials = ini.GetString(kSection, u"ColorMaterials", u"");
+  // The 256 names are written whole, so they are read whole: the settings' length limit
+  // would drop every name past the first few thousand letters.
+  const std::u16string names = ini.GetWholeString(kSection, u"ColorNames", u"");
+  const std::u16string materials = ini.GetWholeString(kSection, u"ColorMaterials", u"");
+  if (ApplyColorSlots(*image, ini.GetString(kSection, u"ColorSlots", u""))) doc.RebuildColorCard();
   size_t start = 0;
   int i = 0;
   for (; i < kPaletteSize; ++i) {
@@ -46,7 +89,7 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
     if (caret == std::u16string::npos) break;
     image->SetColorName(i, std::u16string_view(names).substr(start, caret - start));
     const char16_t digit = size_t(i) < materials.size() ? materials[i] : u'0';
-    image->SetColorMaterial(i, digit >= u'0' && digit <= u'9' ? digit - u'0' : 0);
+    image->SetColorMaterial(i, YarnKind(digit >= u'0' && digit <= u'9' ? digit - u'0' : 0));
     start = caret + 1;
   }
   if (i > 0) return;
@@ -54,7 +97,7 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
   for (int k = 0; k < kPaletteSize; ++k) {
     const std::u16string key = Utf8ToUtf16(std::to_string(k));
     image->SetColorName(k, ini.GetString(u"Color Names", key, u""));
-    image->SetColorMaterial(k, ini.GetInt(u"Color Material", key, 0));
+    image->SetColorMaterial(k, YarnKind(ini.GetInt(u"Color Material", key, 0)));
   }
 }
 
@@ -81,10 +124,11 @@ bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
   for (int i = 0; i < kPaletteSize; ++i) {
     names += image->ColorName(i);
     names += u'^';
-    materials += Utf8ToUtf16(std::to_string(image->ColorMaterial(i)));
+    materials += char16_t(u'0' + YarnKind(image->ColorMaterial(i)));
   }
   ini.WriteString(kSection, u"ColorNames", names);
   ini.WriteString(kSection, u"ColorMaterials", materials);
+  if (image->IsIndexed()) ini.WriteString(kSection, u"ColorSlots", ColorSlots(*image));
   const bool read = ReadFileBytes(scratch, bytes, error);
   std::filesystem::remove(scratch, ec);
   return read;

@@ -159,6 +159,11 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   const int type = TypeFromPath(path);
   if (type == kTypeNone || !image || !image->IsValid()) return false;
   if (type == kTypeGif && image->GetBpp() > 8) prompt.Message(kTrueColorGifWarning);
+  const DesignKeeping keeping = KeepingOfType(type);
+  // One bit or grey levels change the knots' colours for good: the user may still stop.
+  if (keeping == DesignKeeping::Nothing && kind == SaveKind::User &&
+      !prompt.AskOkCancel(kColoursLostWarning))
+    return false;
   const bool toTrueColor = image->IsIndexed() &&
                            (type == kTypeJpeg || type == kTypePng || type == kTypeJp2);
   WriteOptions options;
@@ -179,7 +184,10 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   }
   // The design and its companion are both written beside the old ones before either takes
   // their place, so a full disk or a failed write leaves the previous pair as it was.
-  const bool withCompanion = image->IsIndexed() && !toTrueColor;
+  // A companion names the colours of a palette; beside a file that kept none it would
+  // describe colours the file no longer has.
+  const bool withCompanion =
+      image->IsIndexed() && !toTrueColor && keeping == DesignKeeping::Palette;
   std::vector<uint8_t> companion;
   StagedFile stagedDesign, stagedCompanion;
   if ((withCompanion && !BuildCompanion(doc, CompanionPath(path), companion, error)) ||

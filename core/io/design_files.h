@@ -22,6 +22,10 @@ inline constexpr char kTrueColorGifWarning[] =
     "The image will be saved as a true color GIF!\nThis is ok for CxImage, but not for many "
     "other programs.\nFor better compatibility, please use DecreaseBpp to 8 bits or less.";
 inline constexpr char kColorImportFile[] = "colorimportdata.ini";
+inline constexpr char kColoursLostWarning[] =
+    "این نوع فایل رنگهای نقشه را نگه نمی‌دارد: گره‌ها در فایل سیاه و سفید یا خاکستری ذخیره "
+    "می‌شوند و نام و جنس رنگها همراه آن نوشته نمی‌شود.\nبرای نگه داشتن رنگها فایل را با نوع BMP "
+    "ذخیره کنید.\nذخیره ادامه یابد؟";
 
 // What opening needs from its surroundings.
 struct OpenContext {
@@ -46,8 +50,9 @@ struct OpenResult {
 OpenResult OpenDesignFile(const std::string& path, const OpenContext& context);
 
 // Writes doc (its background design) to path by the path's extension. JPEG, PNG and JPEG 2000
-// turn an 8-bit design into true colour first, as those files keep no palette; other types
-// write the companion file too. Nothing on disk changes unless the whole save succeeds.
+// turn an 8-bit design into true colour first, as those files keep no palette; types that keep
+// the palette write the companion file too. Before a type that keeps not even the colours
+// (WBMP, PGX) the user is warned and may cancel. Nothing on disk changes unless the whole save succeeds.
 // An automatic save writes the same file but never changes the open design and asks nothing.
 enum class SaveKind { User, Automatic };
 bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings& settings,

@@ -50,6 +50,12 @@ int ProportionalScroll(int position, int oldExtent, int newExtent, int viewExten
   return int(std::clamp<int64_t>(scaled, 0, newExtent - viewExtent));
 }
 
+int ScrollLine(int windowExtent, double zoom) {
+  const int knots = std::max(1, int(windowExtent / 10 / zoom));
+  const int pixels = std::max(1, int(std::lround(knots * zoom)));
+  return std::min(pixels, std::max(1, windowExtent));
+}
+
 int ScrollToKeep(int cellCentre, int windowPos, int maxScroll) {
   return std::clamp(cellCentre - windowPos, 0, std::max(0, maxScroll));
 }

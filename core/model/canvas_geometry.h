@@ -57,6 +57,11 @@ int FrameKnotColumn(int sx, double zoom);
 // the pages is the ratio of the extents.
 int ProportionalScroll(int position, int oldExtent, int newExtent, int viewExtent);
 
+// The canvas's scroll line, in pixels: a whole number of knots at the zoom, about a tenth of
+// the window (never below one knot or one pixel, never above the window). A wheel notch and an
+// arrow click move one line, so they move a few rows on the largest carpet as on the smallest.
+int ScrollLine(int windowExtent, double zoom);
+
 // The scroll position that puts the centre of the cell of the knot at the window point,
 // clamped to the scroll range.
 int ScrollToKeep(int cellCentre, int windowPos, int maxScroll);

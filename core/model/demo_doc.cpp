@@ -103,12 +103,19 @@ void CDemoDoc::TrackActiveColor(uint32_t activeColor) {
   currentColorIndex = NearestCardColor(activeColor);
 }
 
-void CDemoDoc::RecordUndoSnapshot() {
-  if (activeLayer > 0) return;
-  if (const DesignImage* image = Background())
-    undo.Record(*image);
-  else
+void CDemoDoc::RecordUndoSnapshot(bool evenWithLayer) {
+  if (activeLayer > 0 && !evenWithLayer) return;
+  const int level = undo.Level();
+  const DesignImage* image = Background();
+  if (!image || !image->IsValid()) {
     undo.Record(DesignImage{});  // forgets the redo states all the same
+    return;
+  }
+  undo.Record(*image);
+  // A full history let its oldest state go: the orders move down with the states.
+  if (level == UndoHistory::kSlots)
+    std::rotate(undoCardLists_.begin(), undoCardLists_.begin() + 1, undoCardLists_.end());
+  undoCardLists_[size_t(undo.Level() - 1)] = colorCardList_;
 }
 
 bool CDemoDoc::CanUndo() const { return HasDesign() && activeLayer == 0 && undo.CanUndo(); }
@@ -117,12 +124,15 @@ bool CDemoDoc::CanRedo() const { return HasDesign() && activeLayer == 0 && undo.
 
 bool CDemoDoc::Undo() {
   if (!CanUndo() || !undo.Undo(*Background())) return false;
+  colorCardList_.swap(undoCardLists_[size_t(undo.Level())]);
   RefreshAfterExchange();
   return true;
 }
 
 bool CDemoDoc::Redo() {
+  const int level = undo.Level();
   if (!CanRedo() || !undo.Redo(*Background())) return false;
+  colorCardList_.swap(undoCardLists_[size_t(level)]);
   RefreshAfterExchange();
   return true;
 }

@@ -103,8 +103,9 @@ class CDemoDoc {
 
   // --- undo ---------------------------------------------------------------------------
   // Called before every change of the design's raster; while the floating layer is active
-  // nothing is recorded.
-  void RecordUndoSnapshot();
+  // nothing is recorded, unless evenWithLayer (the merge of the layer, itself one step).
+  // The card order the user arranged is part of the step: undo brings it back with the codes.
+  void RecordUndoSnapshot(bool evenWithLayer = false);
   bool CanUndo() const;
   bool CanRedo() const;
   // Exchange the design with the history's state, then rebuild the colour card of an indexed
@@ -152,6 +153,8 @@ class CDemoDoc {
 
   std::array<LayerSlot, 2> layers_;
   std::vector<int> colorCardList_;
+  // The card order beside each state of the undo history, slot for slot.
+  std::array<std::vector<int>, UndoHistory::kSlots> undoCardLists_;
   uint32_t lastActiveColor_ = MakeColor(255, 255, 255);
   std::vector<DocumentObserver*> observers_;
 };

@@ -30,7 +30,8 @@ fs::path ToPath(const std::string& utf8) {
 enum class FileState {
   kMissing,     // no such file: reads give defaults, a write creates it
   kUnreadable,  // exists but cannot be read: reads give defaults, writes leave it alone
-  kForeign,     // readable but not UTF-16LE with a mark: holds nothing, a write replaces it
+  kForeign,     // readable but neither UTF-16 with a mark nor UTF-8: holds nothing, a write
+                // replaces it
   kText,
 };
 
@@ -50,18 +51,23 @@ ProfileFile ReadProfileFile(const std::string& path) {
   if (!in) return {FileState::kUnreadable, {}};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return {FileState::kUnreadable, {}};
-  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
-      static_cast<unsigned char>(bytes[1]) != 0xFE) {
-    return {FileState::kForeign, {}};
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const bool littleEndian = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+  const bool bigEndian = bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF;
+  if (littleEndian || bigEndian) {
+    // A truncated file may end in half a unit; the whole units before it still count.
+    ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
+    const size_t low = littleEndian ? 2 : 3, high = littleEndian ? 3 : 2;
+    for (size_t i = 0; i < result.text.size(); ++i)
+      result.text[i] = static_cast<char16_t>(byte(low + 2 * i) | (byte(high + 2 * i) << 8));
+    return result;
   }
-  // A truncated file may end in half a unit; the whole units before it still count.
-  ProfileFile result{FileState::kText, std::u16string((bytes.size() - 2) / 2, u'\0')};
-  for (size_t i = 0; i < result.text.size(); ++i) {
-    const auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
-    const auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
-    result.text[i] = static_cast<char16_t>(low | (high << 8));
-  }
-  return result;
+  // Files edited in other programs often come back as UTF-8, with or without a mark; they are
+  // read as they are and written back as UTF-16 with the rest of their content.
+  std::string_view utf8(bytes);
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
+  return {FileState::kText, Utf8ToUtf16(utf8)};
 }
 
 std::string TempSuffix() {
@@ -197,10 +203,10 @@ Place Locate(std::u16string_view text, const std::vector<Line>& lines, std::u16s
   return place;
 }
 
-// The stored value of a key, already cut to the read limit; nothing when the key is missing
+// The stored value of a key, cut to limit units; nothing when the key is missing
 // or the file cannot be read as UTF-16.
 std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_view section,
-                                        std::u16string_view key) {
+                                        std::u16string_view key, size_t limit) {
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return std::nullopt;
@@ -209,7 +215,7 @@ std::optional<std::u16string> ReadValue(const std::string& path, std::u16string_
     if (file.state != FileState::kText) return std::nullopt;
     const Place place = Locate(file.text, SplitLines(file.text), section, key);
     if (!place.key) return std::nullopt;
-    return std::u16string(place.value.substr(0, CPrivateProfile::kMaxValueLength));
+    return std::u16string(place.value.substr(0, limit));
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -260,13 +266,21 @@ CPrivateProfile::CPrivateProfile(std::string path) : path_(std::move(path)) {}
 
 std::u16string CPrivateProfile::GetString(std::u16string_view section, std::u16string_view key,
                                           std::u16string_view def) const {
-  std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  std::optional<std::u16string> raw = ReadValue(path_, section, key, kMaxValueLength);
+  return DecodeText(raw ? *raw : EncodeText(def));
+}
+
+std::u16string CPrivateProfile::GetWholeString(std::u16string_view section,
+                                               std::u16string_view key,
+                                               std::u16string_view def) const {
+  std::optional<std::u16string> raw =
+      ReadValue(path_, section, key, std::u16string_view::npos);
   return DecodeText(raw ? *raw : EncodeText(def));
 }
 
 int32_t CPrivateProfile::GetInt(std::u16string_view section, std::u16string_view key,
                                 int32_t def) const {
-  const std::optional<std::u16string> raw = ReadValue(path_, section, key);
+  const std::optional<std::u16string> raw = ReadValue(path_, section, key, kMaxValueLength);
   if (!raw) return def;
   // Unsigned arithmetic wraps modulo 2^32 as the platform's own conversion does, so an
   // overlong number gives a defined value instead of overflow.

@@ -1,8 +1,10 @@
 #pragma once
 // Every settings file of the program is an INI text in UTF-16LE with a byte-order mark, so that
-// Persian values survive. CPrivateProfile is the only way in: it holds just the file's path and
-// reads or rewrites the whole file on every call, so two objects bound to one file never
-// disagree and nothing stays open between a load and a save.
+// Persian values survive; files that other programs saved as UTF-8 (with or without a mark) or
+// UTF-16BE are read too, and a write turns them into the program's own form. CPrivateProfile
+// is the only way in: it holds just the file's path and reads or rewrites the whole file on
+// every call, so two objects bound to one file never disagree and nothing stays open between
+// a load and a save.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +26,10 @@ class CPrivateProfile {
   // key (or the file) is missing. Section and key names compare ASCII case-insensitively.
   std::u16string GetString(std::u16string_view section, std::u16string_view key,
                            std::u16string_view def) const;
+  // The same read without the length limit, for values the program itself writes longer
+  // than it (the 256 colour names of a companion file).
+  std::u16string GetWholeString(std::u16string_view section, std::u16string_view key,
+                                std::u16string_view def) const;
 
   // The number formed by the leading decimal digits of the value (0 when it starts with none);
   // `def` only when the key is missing.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/design_image.h"
+#include "model/canvas_geometry.h"
 
 namespace nilgo {
 
@@ -16,7 +17,11 @@ inline constexpr int kAntsPhases = 8;
 // point. Segments touching a point with negative x are skipped: those points separate
 // outlines. One counter runs over the whole outline, starting at phase and going 1..8 round;
 // counts 5..8 are dark, 1..4 light. Nothing is walked for fewer than 3 points.
+// Only the pixels inside visible (document coordinates, right and bottom one past) are walked
+// and plotted; the counter passes over the rest arithmetically, so the dashes are the same as
+// for a whole walk and an outline far larger than the window costs only what the window shows.
 void WalkAntsOutline(const std::vector<KnotPoint>& outline, double zoom, int height, int phase,
+                     const CellRect& visible,
                      const std::function<void(int x, int y, bool dark)>& plot);
 
 }  // namespace nilgo

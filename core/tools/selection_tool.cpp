@@ -226,17 +226,25 @@ bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y) {
   return exists;
 }
 
-void SelectRowRange(CDemoDoc& doc, int a, int b) {
+bool SelectRowRange(CDemoDoc& doc, int a, int b) {
   DesignImage* image = doc.Background();
-  if (!image || !image->IsValid()) return;
-  const int w = image->GetWidth();
+  if (!image || !image->IsValid()) return false;
+  const int w = image->GetWidth(), h = image->GetHeight();
+  const int low = std::max(std::min(a, b), 1), high = std::min(std::max(a, b), h);
+  if (low > high) {
+    CancelSelection(doc);
+    return false;
+  }
+  // The outline keeps the order typed: "from" is where it starts.
+  const int from = a <= b ? low : high, to = a <= b ? high : low;
   SelectionOutline& s = doc.selection;
   s.outlineStart = 0;
-  s.outline = {{0, a - 1}, {w - 1, a - 1}, {w - 1, b - 1}, {0, b - 1}, {0, a - 1}};
+  s.outline = {{0, from - 1}, {w - 1, from - 1}, {w - 1, to - 1}, {0, to - 1}, {0, from - 1}};
   MakeMaskFromOutline(doc, *image, 0, 4);
   s.selectionBox = image->SelectionGetBox();
   doc.RebuildColorCard();
   doc.UpdateAllViews(kHintAll);
+  return true;
 }
 
 void CancelSelection(CDemoDoc& doc) {

@@ -20,7 +20,8 @@ inline constexpr char kRowRangeToLabel[] = "تا";
 inline constexpr int kMaxDrawnPoints = 3998;
 
 // The selection bar's two mode buttons: a new outline replaces the selection, or adds to it.
-enum SelectionModeId : int { kSelectionReplace = 33159, kSelectionAdd = 33234 };
+// Replacing is chosen at start, so a second outline never joins the first unasked.
+enum SelectionModeId : int { kSelectionAdd = 33159, kSelectionReplace = 33234 };
 
 // What a selection drag remembers between mouse moves.
 struct SelectionDrag {
@@ -58,9 +59,11 @@ bool SelectionDragStep(CDemoDoc& doc, SelectionDrag& drag, int tool, int x, int 
 // Returns whether a selection exists afterwards.
 bool SelectionRelease(CDemoDoc& doc, SelectionDrag& drag, int x, int y);
 
-// Rows a to b, counted from 1 at the bottom, across the whole width. Nothing is checked: rows
-// outside the design select no knots.
-void SelectRowRange(CDemoDoc& doc, int a, int b);
+// Rows a to b (either way round), counted from 1 at the bottom, across the whole width. The
+// range is limited to the design's rows, so a typed row far outside costs no more than the
+// design itself; a range that misses the design altogether removes the selection. Returns
+// whether a selection exists afterwards.
+bool SelectRowRange(CDemoDoc& doc, int a, int b);
 
 bool HasSelection(const CDemoDoc& doc);
 void CancelSelection(CDemoDoc& doc);

@@ -47,6 +47,18 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  // Decoding replaces each ill-formed byte by U+FFFD, so the text is well formed when every
+  // U+FFFD that came out was one the text spelled itself (EF BF BD).
+  size_t spelled = 0;
+  for (size_t at = text.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+       at = text.find("\xEF\xBF\xBD", at + 3))
+    ++spelled;
+  size_t decoded = 0;
+  for (const char16_t unit : Utf8ToUtf16(text)) decoded += unit == u'\uFFFD';
+  return decoded == spelled;
+}
+
 std::string Utf16ToUtf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size() * 2);

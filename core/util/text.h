@@ -9,6 +9,8 @@ namespace nilgo {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
 // ASCII-only lower-casing, as file extensions and INI keys are compared.
 std::string AsciiLower(std::string_view text);

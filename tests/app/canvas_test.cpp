@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "edit/clipboard_commands.h"
 #include "edit/floating_layer.h"
 #include "edit/qimage_convert.h"
+#include "model/canvas_geometry.h"
 #include "settings/carpet_settings.h"
 #include "settings/folders.h"
 #include "util/prompt.h"
@@ -158,6 +161,39 @@ class CanvasTest : public QObject {
     QVERIFY(view->KnotAt(mouse, &x1, &y1));
     QCOMPARE(x1, x0);
     QCOMPARE(y1, y0);
+  }
+
+  // One wheel notch on a large carpet moves a few rows, less than the window shows, at any
+  // zoom; so does a click on a scroll bar's arrow.
+  void aWheelNotchMovesAFewRowsOfTheWindow() {
+    auto doc = NewDoc(4000, 6000);
+    auto view = NewView(doc.get(), {800, 600});
+    for (const double zoom : {1.0, 8.0, 20.0}) {
+      view->SetZoom(zoom);
+      view->SetScrollPosition({0, 0});
+      const int page = view->viewport()->height();
+      QWheelEvent notch(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)),
+                        QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view->viewport(), &notch);
+      const int moved = view->ScrollPosition().y();
+      QCOMPARE(moved, ScrollLine(page, zoom));
+      QVERIFY2(moved > 0 && moved * 5 < page, qPrintable(QString::number(moved)));
+      QCOMPARE(std::fmod(moved, zoom), 0.0);  // whole rows
+      QCOMPARE(view->ScrollPosition().x(), 0);
+      QVERIFY(view->verticalScrollBar()->singleStep() < page);
+      // Up again, and sideways with Shift.
+      QWheelEvent back(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)),
+                       QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view->viewport(), &back);
+      QCOMPARE(view->ScrollPosition().y(), 0);
+      QWheelEvent side(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)),
+                       QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                       Qt::NoScrollPhase, false);
+      QApplication::sendEvent(view->viewport(), &side);
+      QCOMPARE(view->ScrollPosition(), QPoint(ScrollLine(view->viewport()->width(), zoom), 0));
+    }
   }
 
   void sizeOrZoomHintRefitsAndKeepsTheScrollInProportion() {

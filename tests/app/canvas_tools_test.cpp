@@ -191,6 +191,33 @@ class CanvasToolsTest : public QObject {
     QCOMPARE(doc_->selection.selectionBox, KnotBox{});
   }
 
+  // The tool starts in the replacing mode: a second outline is the selection alone.
+  void aSecondOutlineReplacesTheFirst() {
+    shell_->SelectTool(kToolRectSelect);
+    Press(2, 98);
+    MoveTo(5, 95);
+    Release(5, 95);
+    QCOMPARE(doc_->selection.selectionBox, (KnotBox{2, 98, 5, 95}));
+    Press(20, 80);
+    MoveTo(22, 78);
+    Release(22, 78);
+    QCOMPARE(doc_->selection.selectionBox, (KnotBox{20, 80, 22, 78}));
+    QVERIFY(!doc_->Background()->SelectionIsInside(3, 97));
+    QVERIFY(doc_->Background()->SelectionIsInside(21, 79));
+    QVERIFY(view_->OutlineAnimating());
+  }
+
+  // Rows typed far outside the design select the design's rows; a range beside it selects
+  // nothing and the outline stops.
+  void rowRangeFarOutsideTheDesign() {
+    view_->SelectRows(1000000000, -2000000000);
+    QCOMPARE(doc_->selection.selectionBox, (KnotBox{0, 99, 99, 0}));
+    QVERIFY(view_->OutlineAnimating());
+    view_->SelectRows(4250000, 5000000);
+    QVERIFY(!HasSelection(*doc_));
+    QVERIFY(!view_->OutlineAnimating());
+  }
+
   void rowRangeDialogReadsTypedNumbers() {
     CDlgSelectRows dialog(100);
     QCOMPARE(dialog.FromField()->text(), QStringLiteral("1"));

@@ -1,11 +1,15 @@
 // The colour-card window driven without a screen: swatch clicks by tool, rows dragged to a new
 // place, check boxes and ticks.
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -14,6 +18,8 @@
 #include "colorcard/card_list.h"
 #include "colorcard/card_ops.h"
 #include "colorcard/color_card_window.h"
+#include "colorcard/color_properties_dialog.h"
+#include "dialogs/dialog_help.h"
 #include "dialogs/carpet_page.h"
 #include "shell/shell_context.h"
 #include "tools/tool_ids.h"
@@ -123,6 +129,11 @@ class ColorCardTest : public QObject {
     SendMouse(port, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(doc->ColorCardList(), (std::vector<int>{1, 2, 0, 3}));
     QCOMPARE(list->item(2, 0)->data(kCardIndexRole).toInt(), 0);
+    // The drop ends the list's own press too: the next plain click selects its row alone.
+    QTest::mouseClick(port, Qt::LeftButton, {}, CellCenter(list, 3, 1));
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 3);
 
     // Escape cancels a drag: nothing moves.
     SendMouse(port, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -131,6 +142,40 @@ class ColorCardTest : public QObject {
     SendMouse(port, QEvent::MouseButtonRelease, CellCenter(list, 3, 0), Qt::LeftButton,
               Qt::NoButton);
     QCOMPARE(doc->ColorCardList(), (std::vector<int>{1, 2, 0, 3}));
+  }
+
+  // The check boxes, and with them the tick menu's strip, sit at the name column's leading
+  // edge: the right one in a right-to-left window. The menu acts on the row under the pointer.
+  void tickStripFollowsTheLayoutDirection() {
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+      auto doc = Design();
+      CDlgIC card(doc.get());
+      card.setLayoutDirection(direction);
+      card.resize(500, 300);
+      card.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&card));
+      CICListCtrl* list = card.List();
+      QWidget* port = list->viewport();
+      // Only which menu is wanted is looked at here; the menus themselves would wait for a user.
+      QObject::disconnect(list, &CICListCtrl::TickMenuWanted, &card, nullptr);
+      QObject::disconnect(list, &CICListCtrl::CardMenuWanted, &card, nullptr);
+      QSignalSpy ticks(list, &CICListCtrl::TickMenuWanted);
+      QSignalSpy menus(list, &CICListCtrl::CardMenuWanted);
+      const QRect name = list->visualRect(list->model()->index(1, 0));
+      const bool rtl = direction == Qt::RightToLeft;
+      QCOMPARE(name.right() > port->width() / 2, rtl);
+      const QPoint boxes(rtl ? name.right() - 4 : name.left() + 4, name.center().y());
+      SendMouse(port, QEvent::MouseButtonPress, boxes, Qt::RightButton, Qt::RightButton);
+      SendMouse(port, QEvent::MouseButtonRelease, boxes, Qt::RightButton, Qt::NoButton);
+      QCOMPARE(ticks.count(), 1);
+      QCOMPARE(ticks.front().front().toInt(), 1);
+      // The name's far side is the card menu's.
+      const QPoint text(rtl ? name.left() + 4 : name.right() - 4, name.center().y());
+      SendMouse(port, QEvent::MouseButtonPress, text, Qt::RightButton, Qt::RightButton);
+      SendMouse(port, QEvent::MouseButtonRelease, text, Qt::RightButton, Qt::NoButton);
+      QCOMPARE(ticks.count(), 1);
+      QCOMPARE(menus.count(), 1);
+    }
   }
 
   void heldButtonScrollsAtTheEdges() {
@@ -228,6 +273,67 @@ class ColorCardTest : public QObject {
     pane.OnRightClick(1.0);
     QCOMPARE(shell.ActiveColor(), pane.Gradient().EndColor());
     QVERIFY(!pane.RemoveButton()->isEnabled());
+  }
+
+  // A peg picked in the strip shows its own colour in the box, not a lightened one, and
+  // follows the pointer when dragged.
+  void spectrumPegShowsItsColourAndDrags() {
+    SpectrumPane pane;
+    pane.resize(220, 420);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const uint32_t olive = MakeColor(109, 146, 0);
+    pane.Gradient().SetPeg(0, olive, 0.5);
+    GradientStrip* strip = pane.Strip();
+    const int x = strip->width() - GradientStrip::kPegColumn / 2;
+    const QPoint peg(x, strip->YOf(0.5)), lower(x, strip->YOf(0.8));
+    SendMouse(strip, QEvent::MouseButtonPress, peg, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(pane.Gradient().Selected(), 0);
+    CSmallColorBox* box = pane.SelectedColorBox();
+    QCOMPARE(box->Color(), std::optional<uint32_t>(olive));
+    const QImage shown = box->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.rect().center()), QColor(109, 146, 0));
+
+    SendMouse(strip, QEvent::MouseMove, lower, Qt::NoButton, Qt::LeftButton);
+    SendMouse(strip, QEvent::MouseButtonRelease, lower, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(strip->YOf(pane.Gradient().Peg(0).position), lower.y());
+    QCOMPARE(pane.Gradient().Peg(0).color, olive);
+    // Released: moving on leaves it where it is.
+    SendMouse(strip, QEvent::MouseMove, peg, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(strip->YOf(pane.Gradient().Peg(0).position), lower.y());
+  }
+
+  // The colour-properties dialog's own buttons read as the program's other dialogs do.
+  void propertiesButtonsArePersian() {
+    auto doc = Design();
+    doc->ActiveSlot().listSelected[0] = 1;
+    ColorPropertiesDialog dialog(*doc, CarpetSettings{});
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString::fromUtf8("تایید"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("لغو"));
+  }
+
+  // F1 inside the card opens the card's page, even under a window whose F1 opens the first page.
+  void f1InTheCardOpensItsHelpPage() {
+    auto doc = Design();
+    QMainWindow window;
+    auto* programHelp = new QAction(&window);
+    programHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    window.addAction(programHelp);
+    int programHelpShown = 0;
+    connect(programHelp, &QAction::triggered, &window, [&] { ++programHelpShown; });
+    auto* card = new CDlgIC(doc.get());
+    window.setCentralWidget(card);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList topics;
+    SetDialogHelpHandler([&](const QString& topic) { topics << topic; });
+    card->List()->setFocus();
+    QTest::keyClick(card->List(), Qt::Key_F1);
+    SetDialogHelpHandler({});
+    QCOMPARE(topics, QStringList{QString::fromUtf8(kColorCardHelpTopic)});
+    QCOMPARE(programHelpShown, 0);
   }
 };
 

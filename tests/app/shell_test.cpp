@@ -4,20 +4,35 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "../core/fake_prompt.h"
 #include "canvas/demo_view.h"
@@ -117,6 +132,38 @@ class ShellTest : public QObject {
     prompt_.shown.clear();
     ClearAutoRecover();
     QApplication::clipboard()->clear();
+  }
+
+  // Once the program has started, Qt's own buttons and dialogs speak Persian too.
+  void standardButtonsAndDialogsArePersian() {
+    auto app = StartApp();
+    auto persian = [](const QString& text) {
+      for (const QChar c : text)
+        if (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF) return true;
+      return false;
+    };
+    const QDialogButtonBox::StandardButton standard[] = {
+        QDialogButtonBox::Ok,   QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
+        QDialogButtonBox::No,   QDialogButtonBox::Save,   QDialogButtonBox::Close,
+        QDialogButtonBox::Open, QDialogButtonBox::Apply,  QDialogButtonBox::Help};
+    QDialogButtonBox box;
+    for (const auto button : standard) {
+      box.setStandardButtons(button);
+      const QString text = box.button(button)->text();
+      QVERIFY2(persian(text), qPrintable(text));
+    }
+    QMessageBox question(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(persian(question.button(QMessageBox::Yes)->text()));
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QVERIFY2(persian(files.labelText(QFileDialog::Accept)), qPrintable(files.labelText(QFileDialog::Accept)));
+    QVERIFY2(persian(files.labelText(QFileDialog::Reject)), qPrintable(files.labelText(QFileDialog::Reject)));
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QVERIFY2(persian(print.windowTitle()), qPrintable(print.windowTitle()));
+    QPageSetupDialog setup(&printer);
+    QVERIFY2(persian(setup.windowTitle()), qPrintable(setup.windowTitle()));
   }
 
   void missingLogoEndsStartUp() {
@@ -434,12 +481,19 @@ class ShellTest : public QObject {
     QCOMPARE(frame->Options()->FillToleranceField()->text(), QStringLiteral("0"));
   }
 
+  // The options of each tool show in one bar of one height, so the design never moves under
+  // the pointer when the tool changes.
   void toolSwitchShowsOnlyItsOptionBar() {
     auto app = StartApp();
     CMainFrame* frame = app->MainFrame();
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
     OptionBars* bars = frame->Options();
     QCOMPARE(frame->Context()->CurrentTool(), int(kToolMove));
-    QVERIFY(!bars->VisibleBar());
+    QCOMPARE(bars->Shown(), OptionBar::None);
+    QVERIFY(bars->Bar()->isVisible());
+    QCOMPARE(frame->toolBarArea(bars->Bar()), Qt::TopToolBarArea);
+    const QRect designArea = frame->MdiArea()->geometry();
     struct Case {
       int tool;
       OptionBar bar;
@@ -451,15 +505,11 @@ class ShellTest : public QObject {
       frame->Action(c.tool)->trigger();
       QCOMPARE(frame->Context()->CurrentTool(), c.tool);
       QVERIFY(frame->Action(c.tool)->isChecked());
-      int shown = 0;
-      for (OptionBar b :
-           {OptionBar::Pen, OptionBar::MagicPen, OptionBar::Fill, OptionBar::Selection})
-        shown += !bars->Bar(b)->isHidden();
-      QCOMPARE(shown, c.bar == OptionBar::None ? 0 : 1);
-      if (c.bar != OptionBar::None) {
-        QCOMPARE(bars->VisibleBar(), bars->Bar(c.bar));
-        QCOMPARE(frame->toolBarArea(bars->Bar(c.bar)), Qt::TopToolBarArea);
-      }
+      QCoreApplication::processEvents();
+      QCOMPARE(bars->Shown(), c.bar);
+      QVERIFY(bars->Page(c.bar)->isVisible());
+      QVERIFY(bars->Bar()->isVisible());
+      QCOMPARE(frame->MdiArea()->geometry(), designArea);
     }
     // The selection bar's rectangle button makes the rectangle tool current.
     frame->SelectTool(kToolFreeSelect);
@@ -467,7 +517,12 @@ class ShellTest : public QObject {
     QCOMPARE(frame->Context()->CurrentTool(), int(kToolRectSelect));
     QVERIFY(frame->Action(kToolRectSelect)->isChecked());
     QVERIFY(!frame->Action(kToolFreeSelect)->isChecked());
-    QVERIFY(bars->ModeButton(kCtlSelectionModeB)->isChecked());
+    // New outlines replace the selection until the user chooses adding.
+    QVERIFY(bars->ModeButton(kSelectionReplace)->isChecked());
+    QVERIFY(!bars->ModeButton(kSelectionAdd)->isChecked());
+    QCOMPARE(frame->Context()->SelectionMode(), int(kSelectionReplace));
+    bars->ModeButton(kSelectionAdd)->trigger();
+    QCOMPARE(frame->Context()->SelectionMode(), int(kSelectionAdd));
   }
 
   void toolLabelsFollowTheOpenDesign() {
@@ -508,8 +563,12 @@ class ShellTest : public QObject {
     QTRY_COMPARE(layers->ListedLayers(), (QList<int>{0, 1}));
     QCOMPARE(layers->SelectedLayer(), 1);
     QVERIFY(layers->MergeButton()->isEnabled());
+    frame->ShowDesignStatus(doc, -1);
+    QCOMPARE(frame->Status()->Text(StatusPanes::kImageSize), QStringLiteral("(2x2x24)"));
     emit layers->MergeRequested();
     QCOMPARE(layers->ListedLayers(), QList<int>{0});
+    // The status bar tells the design's size again, not the merged layer's.
+    QCOMPARE(frame->Status()->Text(StatusPanes::kImageSize), QStringLiteral("(6x4x8)"));
     QCOMPARE(doc.activeLayer, 0);
     // The layer lay at the top-left corner of the view: its bottom row on design row 2.
     QCOMPARE(int(doc.GetKnot(0, 2)), 3);  // the card's blue
@@ -575,18 +634,105 @@ class ShellTest : public QObject {
     QVERIFY(frame->Dock(kCmdHistogram)->isHidden());
     QCOMPARE(frame->DesignBar()->allowedAreas(), Qt::LeftToolBarArea | Qt::RightToolBarArea);
     QCOMPARE(frame->StandardBar()->windowTitle(), QString::fromUtf8(kStandardBarTitle));
+    // An ordinary double-click on the background asks for a design to open.
+    // (The open dialog itself would wait for a user.)
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QObject::disconnect(frame->MdiArea(), &CLogoMdi::OpenRequested, nullptr, nullptr);
+    QSignalSpy open(frame->MdiArea(), &CLogoMdi::OpenRequested);
+    // A double-click reaches a widget as press, release, double-click, release.
+    QWidget* background = frame->MdiArea()->viewport();
+    const QPointF at = background->rect().center();
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
+          std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+      QMouseEvent event(type, at, background->mapToGlobal(at), Qt::LeftButton, buttons,
+                        Qt::NoModifier);
+      QApplication::sendEvent(background, &event);
+    }
+    QCOMPARE(open.count(), 1);
   }
 
-  void closingWritesTheSettings() {
-    QFile::remove(QString::fromStdString(SettingsFilePath()));
-    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
-    app->Settings().DasteRaj = 37;
-    QVERIFY(app->MainFrame()->close());
-    QVERIFY(QFile::exists(QString::fromStdString(SettingsFilePath())));
-    CarpetSettings read;
-    read.LoadSettings(SettingsFilePath());
-    QCOMPARE(read.DasteRaj, 37);
-    QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
+  // Typing in an option bar ends with Enter or Escape, and a dialog ends when it closes: the
+  // keys then belong to the design, where the tool keys and "+" act.
+  void keysGoBackToTheDesign() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    frame->OpenDesign(Design(QStringLiteral("two.bmp")));
+    CDemoView* view = frame->ActiveView();
+    QVERIFY(view);
+    frame->SelectTool(kToolPen);
+    // The keys go where the keyboard sends them: to the focused list, not to its field.
+    QComboBox* penSize = frame->Options()->PenSizeField();
+    penSize->setFocus();
+    QVERIFY(penSize->hasFocus());
+    penSize->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(frame->Context()->PenSize(), 3);
+    QCOMPARE(penSize->currentText(), QStringLiteral("3"));
+
+    frame->SelectTool(kToolFill);
+    QLineEdit* tolerance = frame->Options()->FillToleranceField();
+    tolerance->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(view->hasFocus());
+
+    // A modal dialog, closed with the focus elsewhere before it opened.
+    tolerance->setFocus();
+    QDialog dialog(frame);
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+    dialog.exec();
+    QTRY_VERIFY(view->hasFocus());
+  }
+
+  // Each design opens whole beside its colour card, never exactly over another window, and the
+  // menu "پنجره" lists the open designs, arranges them and brings the chosen one forward.
+  void designWindowsFitSpreadAndAreListed() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->resize(1200, 900);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QList<DesignWindow*> windows;
+    for (int i = 0; i < 3; ++i) windows << frame->OpenDesign(Design(QStringLiteral("two.bmp")));
+    QCOMPARE(windows.size(), 3);
+    for (DesignWindow* w : windows) {
+      // The whole design shows, and the card at the width of its columns.
+      QCOMPARE(w->View()->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(w->View()->verticalScrollBar()->maximum(), 0);
+      QWidget* card = w->Body()->widget(1);
+      QVERIFY(card && card->isVisible());
+      QCOMPARE(card->width(), card->sizeHint().width());
+      for (DesignWindow* other : windows)
+        if (other != w) QVERIFY(other->pos() != w->pos());
+    }
+    QMenu* menu = frame->WindowMenu();
+    emit menu->aboutToShow();
+    QStringList listed;
+    QList<QAction*> designs;
+    for (QAction* a : menu->actions())
+      if (a->isCheckable()) {
+        listed << a->text();
+        designs << a;
+      }
+    QCOMPARE(listed.size(), 3);
+    QVERIFY(listed.front().endsWith(windows.front()->windowTitle()));
+    QVERIFY(designs.back()->isChecked());  // the newest is the active one
+    designs.front()->trigger();
+    QCOMPARE(frame->ActiveDesignWindow(), windows.front());
+    QVERIFY(menu->actions().contains(frame->Action(kCmdCascade)));
+    QVERIFY(menu->actions().contains(frame->Action(kCmdTile)));
+    QVERIFY(frame->IsCommandEnabled(kCmdTile));
+    frame->Action(kCmdTile)->trigger();
+    for (DesignWindow* w : windows)
+      for (DesignWindow* other : windows)
+        if (other != w) QVERIFY(!w->geometry().intersects(other->geometry()));
   }
 
   void barsComeBackWhereTheyWereLeft() {
@@ -603,8 +749,9 @@ class ShellTest : public QObject {
     QVERIFY(frame->Dock(kCmdLayerManager)->isHidden());
     QVERIFY(frame->MoreBar()->isHidden());
     QVERIFY(!frame->StandardBar()->isHidden());
-    // The option bars follow the tool, not the last exit.
-    QVERIFY(frame->Options()->Bar(OptionBar::Pen)->isHidden());
+    // The option bar shows the tool's options, not the last exit's.
+    QCOMPARE(frame->Options()->Shown(), OptionBar::None);
+    QVERIFY(!frame->Options()->Bar()->isHidden());
     ProfileStore().remove(QStringLiteral("Bars"));
   }
 
@@ -638,6 +785,18 @@ class ShellTest : public QObject {
     // An absent page falls back to the first one.
     app->ShowHelp(QStringLiteral("missing.htm"));
     QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));
+  }
+
+  void closingWritesTheSettings() {
+    QFile::remove(QString::fromStdString(SettingsFilePath()));
+    auto app = StartApp({Design(QStringLiteral("one.bmp"))});
+    app->Settings().DasteRaj = 37;
+    QVERIFY(app->MainFrame()->close());
+    QVERIFY(QFile::exists(QString::fromStdString(SettingsFilePath())));
+    CarpetSettings read;
+    read.LoadSettings(SettingsFilePath());
+    QCOMPARE(read.DasteRaj, 37);
+    QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
   }
 };
 

@@ -290,6 +290,83 @@ TEST(CliTest, PrintRefusesColoursOutOfNumberingAndRangesOutOfBounds) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A file of several frames: convert and map take the frame asked for (the first by default)
+// and say how many the file holds.
+TEST(CliTest, FrameChoosesOneOfSeveral) {
+  TempDir dir;
+  const std::string gif = std::string(NILGO_TEST_DATA) + "/three_frames.gif";
+  std::vector<DesignImage> frames;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(gif, kTypeGif, frames, error)) << error;
+  ASSERT_EQ(frames.size(), 3u);
+  // A card of the frames' own colours, so the map of each frame is exact.
+  auto cardDoc = std::make_unique<CDemoDoc>();
+  auto cardImage = std::make_unique<DesignImage>();
+  cardImage->Create(3, 1, 8);
+  for (int i = 0; i < 3; ++i) {
+    cardImage->SetPaletteColorValue(i, frames[size_t(i)].GetPixelColor(0, 0) & 0xFFFFFF);
+    cardImage->RawRow(0)[i] = uint8_t(i);
+  }
+  cardDoc->SetBackground(std::move(cardImage));
+  const std::string card = dir.File("frames_card.bmp");
+  SilentPrompt silent;
+  ASSERT_TRUE(SaveDesignFile(*cardDoc, card, CarpetSettings{}, silent));
+
+  for (const char* frame : {"", "2", "3"}) {
+    const int n = *frame ? std::atoi(frame) : 1;
+    const std::string option = *frame ? std::string(" --frame ") + frame : "";
+    const uint32_t expected = frames[size_t(n) - 1].GetPixelColor(0, 0) & 0xFFFFFF;
+    const std::string converted = dir.File("c" + std::to_string(n) + ".bmp");
+    const std::string mapped = dir.File("m" + std::to_string(n) + ".bmp");
+    const CliRun runs[] = {
+        Cli("convert '" + gif + "' '" + converted + "'" + option, dir),
+        Cli("map '" + gif + "' --card '" + card + "' -o '" + mapped + "'" + option, dir),
+    };
+    for (const CliRun& run : runs) {
+      ASSERT_EQ(run.status, 0) << run.output;
+      EXPECT_NE(run.output.find("holds 3 frames; frame " + std::to_string(n) + " is used"),
+                std::string::npos)
+          << run.output;
+    }
+    for (const std::string& out : {converted, mapped}) {
+      auto doc = Reopen(out);
+      ASSERT_TRUE(doc) << out;
+      EXPECT_EQ(doc->Background()->GetPixelColor(0, 0) & 0xFFFFFF, expected) << out;
+    }
+  }
+  const CliRun beyond = Cli("convert '" + gif + "' '" + dir.File("x.bmp") + "' --frame 4", dir);
+  EXPECT_NE(beyond.status, 0);
+  EXPECT_NE(beyond.output.find("--frame 4 is out of range: the file holds 3 frames (1 to 3)"),
+            std::string::npos)
+      << beyond.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.bmp")));
+}
+
+// A number out of range is refused with the range it must lie in.
+TEST(CliTest, OutOfRangeNumbersNameTheirRange) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string out = dir.File("never.bmp");
+  const std::pair<std::string, std::string> cases[] = {
+      {"--density 1e-9 --unit 6",
+       "--density 1e-09 is out of range for unit 6: give a value from 4.65661e-07 to 1000 "
+       "(1 to 2147483647 knots per metre)"},
+      {"--density 1e12 --unit 3", "give a value from 1 to 2.14748e+09"},
+      {"--density 0.05 --unit 0", "give a value from 0.07 to 1.50324e+08"},
+      {"--density 20000 --unit 5", "give a value from 4.65661e-06 to 10000"},
+      {"--knots 0x5", "--knots needs WIDTHxHEIGHT, each from 1 to 99999"},
+      {"--knots 5x100000", "--knots needs WIDTHxHEIGHT, each from 1 to 99999"},
+      {"--frame 0", "--frame needs a frame number from 1 up"},
+  };
+  for (const auto& [options, message] : cases) {
+    const CliRun run = Cli("convert '" + card + "' '" + out + "' " + options, dir);
+    EXPECT_NE(run.status, 0) << options;
+    EXPECT_NE(run.output.find(message), std::string::npos) << options << "\n" << run.output;
+    EXPECT_EQ(run.output.find("below one knot"), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST(CliTest, FailuresWriteNothing) {
   TempDir dir;
   const std::string card = WriteCard(dir);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "tools/ants_outline.h"
 
 namespace nilgo {
@@ -92,29 +95,94 @@ TEST(CanvasGeometry, HandlesOfASelectionBox) {
   EXPECT_FALSE(centre.Contains(centre.left + 20, centre.top));
 }
 
+// A scroll line is whole knots, about a tenth of the window, whatever the design's size.
+TEST(CanvasGeometry, ScrollLineIsAFewKnotRowsOfTheWindow) {
+  const struct {
+    int window;
+    double zoom;
+    int line;
+  } cases[] = {
+      {920, 20.0, 80},  // four rows of the 46 shown
+      {600, 1.0, 60},   {600, 0.125, 60}, {600, 7.0, 56},  // 8 knots of 7 pixels
+      {30, 20.0, 20},                                     // a window shorter than 10 knots
+      {10, 20.0, 10},                                     // never more than the window
+      {0, 1.0, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScrollLine(c.window, c.zoom), c.line) << c.window << " @" << c.zoom;
+}
+
+// Wider than any outline below: the whole walk.
+constexpr CellRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
 TEST(AntsOutline, DashesOfFourAlternateAndBreaksSeparateOutlines) {
   std::vector<bool> dark;
   // A horizontal run of 16 pixels at zoom 1 from phase 0: four light, four dark, twice.
-  WalkAntsOutline({{0, 5}, {16, 5}, {16, 6}}, 1.0, 10, 0,
+  WalkAntsOutline({{0, 5}, {16, 5}, {16, 6}}, 1.0, 10, 0, kEverywhere,
                   [&](int, int, bool d) { dark.push_back(d); });
   ASSERT_EQ(dark.size(), 17u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(dark[i], (i % 8) >= 4) << i;
   // Phase 1 shifts the dashes by one pixel.
   dark.clear();
-  WalkAntsOutline({{0, 5}, {8, 5}, {8, 6}}, 1.0, 10, 1,
+  WalkAntsOutline({{0, 5}, {8, 5}, {8, 6}}, 1.0, 10, 1, kEverywhere,
                   [&](int, int, bool d) { dark.push_back(d); });
   EXPECT_FALSE(dark[2]);
   EXPECT_TRUE(dark[3]);
 
   int plotted = 0;
-  WalkAntsOutline({{0, 0}, {4, 0}, {-1, -1}, {0, 5}, {4, 5}}, 1.0, 10, 0, [&](int, int y, bool) {
+  WalkAntsOutline({{0, 0}, {4, 0}, {-1, -1}, {0, 5}, {4, 5}}, 1.0, 10, 0, kEverywhere,
+                  [&](int, int y, bool) {
     EXPECT_TRUE(y == 9 || y == 4);
     ++plotted;
   });
   EXPECT_EQ(plotted, 8);  // two segments of four pixels; none through the break
   plotted = 0;
-  WalkAntsOutline({{0, 0}, {4, 0}}, 1.0, 10, 0, [&](int, int, bool) { ++plotted; });
+  WalkAntsOutline({{0, 0}, {4, 0}}, 1.0, 10, 0, kEverywhere, [&](int, int, bool) { ++plotted; });
   EXPECT_EQ(plotted, 0);
+}
+
+// A window onto the outline shows exactly the pixels, and the dashes, of the whole walk that
+// fall inside it: the counter carries over the parts walked arithmetically.
+TEST(AntsOutline, AWindowShowsThePixelsOfTheWholeWalk) {
+  using Pixel = std::tuple<int, int, bool>;
+  const std::vector<KnotPoint> outline = {{0, 0},  {37, 3},  {40, 60}, {-1, 0}, {5, 50},
+                                          {30, 9}, {12, 44}, {5, 50},  {-1, 0}};
+  for (const double zoom : {0.5, 1.0, 3.0, 7.25}) {
+    for (const int phase : {0, 5}) {
+      std::vector<Pixel> whole;
+      WalkAntsOutline(outline, zoom, 64, phase, kEverywhere,
+                      [&](int x, int y, bool d) { whole.emplace_back(x, y, d); });
+      ASSERT_FALSE(whole.empty());
+      for (const CellRect window : {CellRect{10, 20, 60, 90}, CellRect{-5, -5, 3, 400},
+                                    CellRect{100, 100, 140, 130}}) {
+        std::vector<Pixel> expected, shown;
+        for (const Pixel& p : whole)
+          if (std::get<0>(p) >= window.left && std::get<0>(p) < window.right &&
+              std::get<1>(p) >= window.top && std::get<1>(p) < window.bottom)
+            expected.push_back(p);
+        WalkAntsOutline(outline, zoom, 64, phase, window,
+                        [&](int x, int y, bool d) { shown.emplace_back(x, y, d); });
+        EXPECT_EQ(shown, expected) << "zoom " << zoom << " phase " << phase;
+      }
+    }
+  }
+}
+
+// A row range over millions of rows at a high zoom: hundreds of millions of outline pixels, of
+// which a window shows a few hundred; only those are walked.
+TEST(AntsOutline, AnOutlineFarLargerThanTheWindowPlotsOnlyTheWindow) {
+  const int height = 4250000;
+  const std::vector<KnotPoint> rows = {
+      {0, 0}, {3999, 0}, {3999, height - 1}, {0, height - 1}, {0, 0}};
+  const CellRect window{0, 0, 800, 600};
+  int plotted = 0;
+  WalkAntsOutline(rows, 20.0, height, 3, window, [&](int x, int y, bool) {
+    EXPECT_TRUE(x >= 0 && x < 800 && y >= 0 && y < 600);
+    ++plotted;
+  });
+  // Cell centres lie 10 pixels in: the top edge walks x = 799 .. 11 (its end point, the
+  // corner, belongs to the left edge), the left edge y = 10 .. 599.
+  EXPECT_EQ(plotted, (799 - 11 + 1) + (599 - 10 + 1));
 }
 
 }  // namespace

@@ -99,8 +99,11 @@ TEST(ImageTypeFilters, RowsInDialogOrder) {
     EXPECT_EQ(std::string(openRows[i].label), open[i].second) << i;
   }
   const auto saveRows = FilterRows(true);
-  ASSERT_EQ(saveRows.size(), open.size() - 1);  // all but "WMF EMF files"
-  for (const auto& row : saveRows) EXPECT_NE(row.type, kTypeWmf);
+  ASSERT_EQ(saveRows.size(), open.size() - 2);  // all but "WMF EMF files" and "MNG files"
+  for (const auto& row : saveRows) {
+    EXPECT_NE(row.type, kTypeWmf);
+    EXPECT_NE(row.type, kTypeMng);  // no writer: offered only for opening
+  }
 
   EXPECT_STREQ(openRows[0].pattern,
                "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;*.emf;"
@@ -116,7 +119,7 @@ TEST(ImageTypeFilters, RowsInDialogOrder) {
 TEST(ImageTypeFilters, SaveFlagsAndLabels) {
   const std::pair<int, bool> cases[] = {
       {kTypeBmp, true},         {kTypeGif, true},  {kTypeJpeg, true},       {kTypeWmf, false},
-      {kTypeMng, true},         {kTypeSka, true},  {kTypeCarpetFile, true}, {kTypeNone, false},
+      {kTypeMng, false},        {kTypeSka, true},  {kTypeCarpetFile, true}, {kTypeNone, false},
       {kTypeTextDesign, false},  // no row at all
   };
   for (const auto& [type, canSave] : cases) EXPECT_EQ(CanSaveType(type), canSave) << type;
@@ -621,14 +624,104 @@ TEST(CodecDamaged, RandomlyDamagedFilesFailCleanly) {
 }
 
 TEST(CodecDamaged, TypesWithoutACodecSayWhy) {
-  for (int type : {kTypeWmf, kTypeMng, kTypeCarpetFile, kTypeTextDesign, kTypeNone}) {
+  for (int type : {kTypeMng, kTypeCarpetFile, kTypeTextDesign, kTypeNone}) {
     std::vector<DesignImage> frames;
     std::string error;
     EXPECT_FALSE(DecodeImage(Bytes(10, 1), type, frames, error));
     EXPECT_EQ(error, "Unsupported file format") << type;
+  }
+  for (int type : {kTypeWmf, kTypeMng, kTypeCarpetFile, kTypeTextDesign, kTypeNone}) {
+    std::string error;
     Bytes out;
     EXPECT_FALSE(EncodeImage(MakeDesign8(), type, {}, out, error));
     EXPECT_EQ(error, "Encode: Unknown format") << type;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metafiles
+
+// One metafile record: its size in 16-bit words, its function number, its parameters.
+void Record(Bytes& out, unsigned function, std::initializer_list<unsigned> words) {
+  Put32(out, uint32_t(3 + words.size()));
+  Put16(out, function);
+  for (unsigned w : words) Put16(out, w);
+}
+
+// A placeable Windows metafile 40 x 20 units at 96 units per inch holding one red triangle
+// with no outline over its top-left half: corners (0, 0), (40, 0) and (0, 20), y downward.
+Bytes RedTriangleMetafile() {
+  Bytes header;
+  Put32(header, 0x9AC6CDD7u);
+  for (unsigned w : {0u, 0u, 0u, 40u, 20u, 96u}) Put16(header, w);  // handle, box, units
+  Put32(header, 0);
+  unsigned checksum = 0;
+  for (size_t i = 0; i < header.size(); i += 2) checksum ^= header[i] | header[i + 1] << 8;
+  Put16(header, checksum);
+  Bytes records;
+  Record(records, 0x020B, {0, 0});    // window origin
+  Record(records, 0x020C, {20, 40});  // window extent: height, width
+  Record(records, 0x02FC, {0, 0x00FF, 0x0000, 0});  // solid brush, red (COLORREF 0x0000FF)
+  Record(records, 0x012D, {0});       // select the brush
+  Record(records, 0x02FA, {5, 0, 0, 0, 0});         // null pen
+  Record(records, 0x012D, {1});       // select the pen
+  Record(records, 0x0324, {3, 0, 0, 40, 0, 0, 20});  // polygon: count, then x, y pairs
+  Record(records, 0x0000, {});        // end of file
+  Bytes standard;
+  Put16(standard, 1);  // in memory
+  Put16(standard, 9);  // header words
+  Put16(standard, 0x0300);
+  Put32(standard, uint32_t((18 + records.size()) / 2));
+  Put16(standard, 2);   // objects
+  Put32(standard, 8);   // largest record
+  Put16(standard, 0);
+  Bytes file = header;
+  file.insert(file.end(), standard.begin(), standard.end());
+  file.insert(file.end(), records.begin(), records.end());
+  return file;
+}
+
+TEST(MetafileTest, WindowsMetafileIsDrawnAtItsSizeOntoWhite) {
+  std::vector<DesignImage> frames;
+  std::string error;
+  ASSERT_TRUE(DecodeImage(RedTriangleMetafile(), kTypeWmf, frames, error)) << error;
+  ASSERT_EQ(frames.size(), 1u);
+  const DesignImage& picture = frames[0];
+  EXPECT_EQ(picture.GetBpp(), 24);
+  EXPECT_EQ(picture.GetWidth(), 40);
+  EXPECT_EQ(picture.GetHeight(), 20);
+  // Rows are bottom-up: the metafile's y 2 is row 20 - 1 - 2. Inside the triangle red, the
+  // untouched corner white.
+  EXPECT_EQ(picture.GetPixelColor(2, 17), MakeColor(255, 0, 0));
+  EXPECT_EQ(picture.GetPixelColor(15, 12), MakeColor(255, 0, 0));
+  EXPECT_EQ(picture.GetPixelColor(37, 2), MakeColor(255, 255, 255));
+  EXPECT_EQ(picture.GetPixelColor(30, 8), MakeColor(255, 255, 255));
+
+  testing::TempDir dir;
+  const std::string path = dir.File("emblem.wmf");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(RedTriangleMetafile().data()),
+             std::streamsize(RedTriangleMetafile().size()));
+  ASSERT_TRUE(LoadImageFile(path, TypeFromPath(path), frames, error)) << error;
+  EXPECT_EQ(frames[0].GetWidth(), 40);
+}
+
+TEST(MetafileTest, EnhancedAndDamagedMetafilesAreRefusedByName) {
+  Bytes emf(88, 0);
+  emf[0] = 1;  // the header record
+  std::memcpy(emf.data() + 40, " EMF", 4);
+  Bytes cut = RedTriangleMetafile();
+  cut.resize(30);
+  const std::pair<Bytes, std::string> cases[] = {
+      {emf, "EMF: enhanced metafiles cannot be opened"},
+      {Bytes(64, 7), "WMF: not a Windows metafile"},
+      {cut, "WMF: "},
+  };
+  for (const auto& [bytes, message] : cases) {
+    std::vector<DesignImage> frames;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(bytes, kTypeWmf, frames, error));
+    EXPECT_EQ(error.rfind(message, 0), 0u) << error;
   }
 }
 

@@ -201,6 +201,12 @@ TEST(CardOps, RenumberFollowsTheCardOrderAndUndoes) {
   EXPECT_EQ(Knots(*doc.Background()), before);
   EXPECT_EQ(doc.Background()->colorCard[7].GetCOLORREF(), kNavy);
   EXPECT_EQ(doc.Background()->ColorMaterial(7), 2);
+  // The order the user arranged comes back with the codes, and goes again with a redo.
+  EXPECT_EQ(doc.ColorCardList(), (Rows_{7, 0, 3}));
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 1, 2}));
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.ColorCardList(), (Rows_{7, 0, 3}));
 }
 
 // Knots on an empty slot keep an empty slot of their own after the rows.
@@ -316,6 +322,11 @@ TEST(CardOps, AddColoursOfAPictureNeedsTheSameMultipleBothWays) {
     EXPECT_EQ(doc.Background()->colorCard[1].GetCOLORREF(), c.accepted ? kSampled : kNavy);
     EXPECT_EQ(doc.Background()->colorCard[0].GetCOLORREF(), kRed);
     EXPECT_EQ(doc.IsModified(), c.accepted);
+    EXPECT_EQ(doc.undo.Level(), c.accepted ? 1 : 0);  // a sampled colour is one undo step
+    if (c.accepted) {
+      ASSERT_TRUE(doc.Undo());
+      EXPECT_EQ(doc.Background()->colorCard[1].GetCOLORREF(), kNavy);
+    }
   }
 }
 
@@ -330,6 +341,31 @@ TEST(CardOps, AddColoursOfADesignFillsFreeSlotsInItsRowOrder) {
   EXPECT_EQ(doc.Background()->colorCard[1].GetCOLORREF(), kPale);
   EXPECT_EQ(doc.Background()->colorCard[3].GetCOLORREF(), kGreen);
   EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 2, 1, 3}));
+  EXPECT_TRUE(prompt.shown.empty());
+  ASSERT_TRUE(doc.Undo());  // one step takes both colours away
+  EXPECT_FALSE(doc.Background()->colorCard[1].IsEnable());
+  EXPECT_FALSE(doc.Background()->colorCard[3].IsEnable());
+  EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 2}));
+}
+
+// A card with every slot taken says so and changes nothing; one with fewer free slots than
+// colours takes what fits, as one undo step, and says the rest did not fit.
+TEST(CardOps, AddColoursIntoAFullCardSaysSo) {
+  CDemoDoc other;
+  Open(other, MakeDesign({"01"}, {kGreen, kPale}));
+  for (const int free : {0, 1}) {
+    CDemoDoc doc;
+    Open(doc, MakeDesign({"01"}, {kRed, kNavy}));
+    for (int i = 2; i < kPaletteSize - free; ++i) ASSERT_GE(doc.AddColor(MakeColor(i, 0, 0)), 0);
+    doc.RefreshColorCardList();
+    const size_t rows = doc.ColorCardList().size();
+    FakePrompt prompt;
+    EXPECT_EQ(AddColorsOfDesign(doc, other, prompt), free > 0) << free;
+    EXPECT_EQ(prompt.shown, std::vector<std::string>{kColorCardFullMessage});
+    EXPECT_EQ(doc.ColorCardList().size(), rows + size_t(free));
+    EXPECT_EQ(doc.undo.Level(), free > 0 ? 1 : 0);
+    EXPECT_EQ(doc.IsModified(), free > 0);
+  }
 }
 
 TEST(CardOps, ExtractRecordsInteriorCountsAndSamples) {

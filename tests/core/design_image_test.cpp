@@ -34,18 +34,28 @@ TEST(DesignImageTest, CreateGivesZeroKnotsAndDisabledPalette) {
   EXPECT_FALSE(bad.GetLastError().empty());
 }
 
-TEST(DesignImageTest, PaletteOutsideColourCountReadsDisabledAndIgnoresWrites) {
+// Entries past the colour count read as empty slots. An empty slot written there changes
+// nothing; a colour written there grows the count to hold it, so it is never lost.
+TEST(DesignImageTest, PaletteOutsideColourCountReadsDisabledAndGrowsForAColour) {
   DesignImage image;
   image.Create(2, 2, 8);
   image.SetNumColors(80);
   image.SetPaletteColorValue(79, kRed);
-  image.SetPaletteColorValue(80, kBlue);  // ignored
+  image.SetPaletteColorValue(85, kDisabledColor);  // no room taken
+  EXPECT_EQ(image.GetNumColors(), 80);
   EXPECT_EQ(image.GetPaletteColorValue(79), kRed);
   EXPECT_EQ(image.GetPaletteColorValue(80), kDisabledColor);
   EXPECT_EQ(image.GetPaletteColorValue(-1), kDisabledColor);
   image.RebuildColorCard();
   EXPECT_TRUE(image.colorCard[79].IsEnable());
   for (int i = 80; i < 256; ++i) ASSERT_FALSE(image.colorCard[i].IsEnable()) << i;
+  image.SetPaletteColorValue(82, kBlue);
+  EXPECT_EQ(image.GetNumColors(), 83);
+  image.RebuildColorCard();
+  EXPECT_EQ(image.colorCard[82].GetCOLORREF(), kBlue);
+  EXPECT_FALSE(image.colorCard[80].IsEnable());
+  EXPECT_FALSE(image.colorCard[81].IsEnable());
+  EXPECT_FALSE(image.colorCard[83].IsEnable());
 }
 
 TEST(DesignImageTest, RebuildTurnsReservedByteOfBlackIntoSentinel) {

@@ -213,17 +213,12 @@ TEST_F(PrivateProfileFile, EditsKeepTheRestOfAForeignFile) {
 }
 
 TEST_F(PrivateProfileFile, DamagedOrForeignFilesGiveDefaults) {
-  const std::string utf8 = "[S]\r\nk=5\r\n";
-  std::string bigEndian = "\xFE\xFF";
-  for (char c : utf8) bigEndian += {'\0', c};
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"mark only", "\xFF\xFE"},
       {"cut inside the section name", WithMark(u"[S]\r\nk=5\r\n").substr(0, 7)},
-      {"UTF-8", utf8},
-      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
       {"UTF-16 without mark", Utf16Le(u"[S]\r\nk=5\r\n")},
-      {"UTF-16 big-endian", bigEndian},
+      {"an Arabic code page", "[S]\r\nk=5\r\nname=\xDD\xD1\xD4\r\n"},
   };
   const CPrivateProfile missing(PathOf("missing.ini"));
   EXPECT_EQ(missing.GetInt(u"S", u"k", 77), 77);
@@ -245,11 +240,42 @@ TEST_F(PrivateProfileFile, TruncatedFileKeepsItsWholeUnits) {
 }
 
 TEST_F(PrivateProfileFile, ForeignFileIsReplacedByTheFirstWrite) {
-  const std::string path = PathOf("utf8.ini");
-  WriteBytes(path, "[S]\nk=5\n");
+  const std::string path = PathOf("cp1256.ini");
+  WriteBytes(path, "[S]\nk=5\nname=\xDD\xD1\xD4\n");
   CPrivateProfile profile(path);
   profile.WriteInt(u"S", u"k", 6);
   EXPECT_EQ(TextOf(path), kHeader + u"\r\n[S]\r\nk=6\r\n");
+}
+
+// Files saved by other editors: UTF-8 with or without its mark and UTF-16 big-endian are read
+// like the program's own, and the first write keeps their content in the program's form.
+TEST_F(PrivateProfileFile, Utf8AndBigEndianFilesAreReadAndKept) {
+  const std::u16string text = u"[Carpet Setting]\nCarpetName=فرش_کاشان\nDasteRaj=30\n";
+  std::string utf8;
+  for (const char16_t unit : text) {
+    if (unit < 0x80) {
+      utf8 += char(unit);
+    } else {  // the Persian letters here are all below U+0800: two bytes each
+      utf8 += char(0xC0 | (unit >> 6));
+      utf8 += char(0x80 | (unit & 0x3F));
+    }
+  }
+  std::string bigEndian = "\xFE\xFF";
+  for (const char16_t unit : text) bigEndian += {char(unit >> 8), char(unit & 0xFF)};
+  const std::pair<const char*, std::string> cases[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16 big-endian", bigEndian},
+  };
+  for (const auto& [name, bytes] : cases) {
+    const std::string path = PathOf("other.ini");
+    WriteBytes(path, bytes);
+    CPrivateProfile profile(path);
+    EXPECT_EQ(profile.GetString(u"Carpet Setting", u"CarpetName", u""), u"فرش کاشان") << name;
+    EXPECT_EQ(profile.GetInt(u"Carpet Setting", u"DasteRaj", 20), 30) << name;
+    profile.WriteInt(u"Carpet Setting", u"TabSize", 2);
+    EXPECT_EQ(TextOf(path), text + u"TabSize=2\r\n") << name;
+  }
 }
 
 TEST_F(PrivateProfileFile, RandomBytesNeitherCrashNorBlockWrites) {

@@ -57,6 +57,42 @@ TEST(SelectionToolTest, RowRangeSelectsWholeRowsAndTheCardCountsThem) {
   EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 1000);
 }
 
+// Typed rows are limited to the design's: however far outside they lie, the selection is made
+// of the design's own rows, and a range beside the design selects nothing.
+TEST(SelectionToolTest, RowRangeIsLimitedToTheDesignsRows) {
+  const struct {
+    int a, b;
+    bool exists;
+    int bottom, top;  // rows of the box, counted from 0
+  } cases[] = {
+      {3, 5, true, 2, 4},
+      {5, 3, true, 2, 4},                     // either way round
+      {1000000000, -2000000000, true, 0, 9},  // the whole design
+      {-7, 2, true, 0, 1},
+      {9, 4250000, true, 8, 9},
+      {0, 0, false, 0, 0},  // below the first row
+      {11, 40, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto doc = Striped(20, 10);
+    SelectRowRange(*doc, 1, 1);
+    EXPECT_EQ(SelectRowRange(*doc, c.a, c.b), c.exists) << c.a << ".." << c.b;
+    EXPECT_EQ(HasSelection(*doc), c.exists);
+    if (!c.exists) {
+      EXPECT_EQ(doc->selection.selectionBox, KnotBox{});
+      EXPECT_TRUE(doc->selection.outline.empty());
+      EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 200);
+      continue;
+    }
+    EXPECT_EQ(doc->selection.selectionBox, (KnotBox{0, c.top, 19, c.bottom})) << c.a;
+    for (const KnotPoint& p : doc->selection.outline) {
+      EXPECT_TRUE(p.y == c.bottom || p.y == c.top) << c.a << ": " << p.y;
+      EXPECT_TRUE(p.x == 0 || p.x == 19);
+    }
+    EXPECT_EQ(Counted(*doc, 0) + Counted(*doc, 1), 20 * (c.top - c.bottom + 1));
+  }
+}
+
 TEST(SelectionToolTest, RectangleFromFiveFiveToTwoNineIncludesItsEdges) {
   auto doc = Striped(12, 12);
   SelectionDrag drag;

@@ -2,6 +2,8 @@
 // variants our writers never produce, and damaged files that must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -281,6 +283,71 @@ TEST(SmallCodecFiles, PnmSixteenBitAndTextPixmaps) {
   const DesignImage text = MustRead(PnmCodec, Text("P3 2 1 255 255 0 0  0 0 255"));
   EXPECT_EQ(Rgb(text, 0, 0), MakeColor(255, 0, 0));
   EXPECT_EQ(Rgb(text, 1, 0), MakeColor(0, 0, 255));
+}
+
+// A binary anymap is read from its file a row at a time: no read asks for much more than the
+// header's look-ahead, however large the picture, and the picture equals the one decoded from
+// memory. Counted through a stdio stream whose reads are recorded.
+TEST(SmallCodecFiles, PnmFilesAreReadRowByRow) {
+  struct Case {
+    const char* name;
+    int format;
+    unsigned maxValue, width, height;
+  };
+  const Case cases[] = {
+      {"P4 bits", 4, 1, 40000, 60},
+      {"P5 grey, 8 bits", 5, 255, 2000, 200},
+      {"P5 grey, 16 bits", 5, 65535, 2000, 100},
+      {"P6 colour, 8 bits", 6, 255, 2000, 100},
+      {"P6 colour, 16 bits", 6, 4095, 2000, 60},
+  };
+  struct Counted {
+    const Bytes* bytes;
+    size_t at = 0;
+    size_t largestRead = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t channels = c.format == 6 ? 3 : 1;
+    const size_t rowBytes =
+        c.format == 4 ? (c.width + 7) / 8 : c.width * channels * (c.maxValue > 255 ? 2 : 1);
+    Bytes file = Text("P" + std::to_string(c.format) + "\n# look-ahead\n" + std::to_string(c.width) +
+                      " " + std::to_string(c.height) + "\n" +
+                      (c.format == 4 ? "" : std::to_string(c.maxValue) + "\n"));
+    uint32_t seed = 7;
+    for (size_t i = 0; i < rowBytes * c.height; ++i) file.push_back(uint8_t((seed = seed * 1103515245 + 12345) >> 16));
+    ASSERT_GT(file.size(), size_t(4 * 64 * 1024));
+
+    Counted counted{&file};
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+      auto* f = static_cast<Counted*>(cookie);
+      f->largestRead = std::max(f->largestRead, size);
+      const size_t n = std::min(size, f->bytes->size() - f->at);
+      std::copy_n(f->bytes->data() + f->at, n, buffer);
+      f->at += n;
+      return ssize_t(n);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+      auto* f = static_cast<Counted*>(cookie);
+      const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off64_t(f->at) : off64_t(f->bytes->size());
+      f->at = size_t(base + *offset);
+      *offset = off64_t(f->at);
+      return 0;
+    };
+    std::FILE* stream = fopencookie(&counted, "rb", io);
+    ASSERT_NE(stream, nullptr);
+    std::vector<DesignImage> streamed, whole;
+    std::string error;
+    const bool read = PnmCodec().ReadFile(stream, file.size(), streamed, error);
+    std::fclose(stream);
+    ASSERT_TRUE(read) << error;
+    EXPECT_LE(counted.largestRead, size_t(64 * 1024 + 8192));
+    ASSERT_TRUE(PnmCodec().Read(file, whole, error)) << error;
+    ASSERT_EQ(streamed.size(), 1u);
+    EXPECT_EQ(streamed[0].RawPixels(), whole[0].RawPixels());
+    EXPECT_EQ(streamed[0].GetBpp(), c.format == 6 ? 24 : 8);
+  }
 }
 
 TEST(SmallCodecFiles, TgaRunLengthTrueColourTopLeft) {

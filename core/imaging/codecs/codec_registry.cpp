@@ -25,7 +25,7 @@ constexpr std::array kCodecs{
     CodecEntry{kTypeWbmp, WbmpCodec}, CodecEntry{kTypeJp2, Jp2Codec},
     CodecEntry{kTypeJpc, JpcCodec},   CodecEntry{kTypePgx, PgxCodec},
     CodecEntry{kTypePnm, PnmCodec},   CodecEntry{kTypeRas, RasCodec},
-    CodecEntry{kTypeSka, SkaCodec},
+    CodecEntry{kTypeSka, SkaCodec},   CodecEntry{kTypeWmf, WmfCodec},
 };
 
 }  // namespace

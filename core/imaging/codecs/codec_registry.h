@@ -30,8 +30,9 @@ const ImageCodec& PgxCodec();
 const ImageCodec& PnmCodec();
 const ImageCodec& RasCodec();
 const ImageCodec& SkaCodec();
+const ImageCodec& WmfCodec();  // reads Windows metafiles only
 
-// The codec of a type id, or nullptr for a type that has none (WMF, MNG, the carpet file,
+// The codec of a type id, or nullptr for a type that has none (MNG, the carpet file,
 // the text design: those have their own readers or none at all).
 const ImageCodec* CodecForType(int type);
 

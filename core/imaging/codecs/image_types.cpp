@@ -72,7 +72,8 @@ const std::vector<FileFilterRow>& AllFilterRows() {
       {kTypeGif, true, true, "GIF files", "*.gif"},
       {kTypeJpeg, true, true, "JPG files", "*.jpg;*.jpeg"},
       {kTypePng, true, true, "PNG files", "*.png"},
-      {kTypeMng, true, true, "MNG files", "*.mng;*.jng;*.png"},
+      // No MNG writer is at hand, so the row is offered for opening only.
+      {kTypeMng, true, false, "MNG files", "*.mng;*.jng;*.png"},
       {kTypeIco, true, true, "ICO CUR files", "*.ico;*.cur"},
       {kTypeTiff, true, true, "TIF files", "*.tif;*.tiff"},
       {kTypeTga, true, true, "TGA files", "*.tga"},
@@ -116,6 +117,18 @@ bool CanSaveType(int type) {
 const char* TypeLabel(int type) {
   const FileFilterRow* row = RowOfType(type);
   return row != nullptr ? row->label : "";
+}
+
+DesignKeeping KeepingOfType(int type) {
+  switch (type) {
+    case kTypeBmp: case kTypeGif: case kTypeIco: case kTypeTiff: case kTypeTga:
+    case kTypePcx: case kTypeRas: case kTypeSka: case kTypeCarpetFile:
+      return DesignKeeping::Palette;
+    case kTypeWbmp: case kTypePgx:
+      return DesignKeeping::Nothing;
+    default:
+      return DesignKeeping::Colours;
+  }
 }
 
 }  // namespace nilgo

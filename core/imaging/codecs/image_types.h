@@ -44,4 +44,9 @@ bool CanSaveType(int type);
 // The label of the type's row ("BMP files"); "" for a type with no row.
 const char* TypeLabel(int type);
 
+// What a type's file keeps of an 8-bit design: its knots as palette indices with the palette,
+// only the colours of its knots (a true-colour file), or neither (one bit or grey levels).
+enum class DesignKeeping { Palette, Colours, Nothing };
+DesignKeeping KeepingOfType(int type);
+
 }  // namespace nilgo
