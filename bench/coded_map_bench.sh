@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The coded map of a 1000 × 1500-knot design in 40 colours, printed to PDF through nilgo-cli:
-# pages, wall time and peak memory, with the time pdftoppm needs just to read and draw the
-# same PDF at 20 dpi beside it as a yardstick.
+# pages, wall time, pages per second and peak memory, beside QPdfWriter writing the same
+# number of pages of plain text (bench/pdf_text_peer.cpp) and the time pdftoppm needs just to
+# read and draw the map at 20 dpi.
 #   bench/coded_map_bench.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-cmake --build "$BUILD" --target nilgo-cli >/dev/null
+cmake --build "$BUILD" --target nilgo-cli pdf_text_peer >/dev/null
 CLI="$BUILD/cli/nilgo-cli"
 WORK=${NILGO_BENCH_DIR:-/tmp/nilgo-coded-map-bench}
 mkdir -p "$WORK"
@@ -26,9 +27,16 @@ measure() {  # label, command...
   local label=$1; shift
   /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || { cat "$WORK/err.txt"; exit 1; }
   read -r seconds kb < "$WORK/time.txt"
-  printf '%-28s %7.2f s  %8.1f MB peak\n' "$label" "$seconds" "$(echo "$kb / 1024" | bc -l)"
+  LAST_SECONDS=$seconds
+  printf '%-32s %7.2f s  %8.1f MB peak' "$label" "$seconds" "$(echo "$kb / 1024" | bc -l)"
+  if [ -n "${PAGES:-}" ]; then printf '  %6.1f pages/s' "$(echo "$PAGES / $seconds" | bc -l)"; fi
+  printf '\n'
 }
 measure "nilgo-cli print coded-map" "$CLI" print coded-map "$WORK/design.bmp" -o "$WORK/map.pdf"
-echo "pages: $(pdfinfo "$WORK/map.pdf" | awk '/^Pages:/{print $2}'),  PDF size: $(du -h "$WORK/map.pdf" | cut -f1)"
+PAGES=$(pdfinfo "$WORK/map.pdf" | awk '/^Pages:/{print $2}')
+BYTES=$(stat -c %s "$WORK/map.pdf")
+echo "pages: $PAGES,  PDF size: $(du -h "$WORK/map.pdf" | cut -f1), $((BYTES / PAGES)) bytes a page,  $(printf '%.1f' "$(echo "$PAGES / $LAST_SECONDS" | bc -l)") pages/s"
+measure "QPdfWriter, plain text pages" "$BUILD/bench/pdf_text_peer" "$PAGES" "$WORK/plain.pdf"
+unset PAGES
 measure "pdftoppm -r 20 (reading it)" pdftoppm -r 20 -png "$WORK/map.pdf" "$WORK/page"
 rm -f "$WORK"/page-*.png

@@ -1,11 +1,6 @@
 #include "print_commands.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,7 +15,10 @@
 #include "print/coded_map_range_dialog.h"
 #include "print/picture_layout.h"
 #include "print/print_engine.h"
-#include "qpainter_surface.h"
+#include "print/print_rules.h"
+#include "print/program_version.h"
+#include "qtprint/page_setup.h"
+#include "qtprint/print_job.h"
 #include "settings/carpet_settings.h"
 #include "util/atomic_file.h"
 
@@ -30,6 +28,8 @@ namespace {
 struct PrintOptions {
   std::string kind, design, output, settingsFile;
   std::optional<std::pair<int, int>> rows, knots;
+  std::string paper = "A4";
+  bool landscape = false;
   std::string error;
 };
 
@@ -52,10 +52,16 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    const bool takesValue =
-        a == "-o" || a == "--output" || a == "--rows" || a == "--knots" || a == "--settings";
+    const bool takesValue = a == "-o" || a == "--output" || a == "--rows" || a == "--knots" ||
+                            a == "--settings" || a == "--paper";
     if (takesValue && i + 1 >= args.size()) {
       o.error = a + " needs a value";
+    } else if (a == "--paper") {
+      o.paper = args[++i];
+      if (!PaperNamed(QString::fromStdString(o.paper)))
+        o.error = "--paper is one of A4, A3, A5, Letter, Legal";
+    } else if (a == "--landscape") {
+      o.landscape = true;
     } else if (a == "-o" || a == "--output") {
       o.output = args[++i];
     } else if (a == "--settings") {
@@ -103,31 +109,6 @@ void EnsureGuiApplication() {
   static QGuiApplication app(argc, argv);
 }
 
-// Lays out and draws every page of the job on A4 into memory, so a failure writes nothing.
-bool RenderPdf(PrintEngine& engine, const std::string& title, QByteArray& pdf, int& pages,
-               std::ostream& err) {
-  QBuffer buffer(&pdf);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  writer.setTitle(QString::fromStdString(title));
-  writer.setCreator(QStringLiteral("nilgo-cli"));
-  QPainter painter;
-  if (!painter.begin(&writer)) {
-    err << "nilgo-cli: cannot start the PDF\n";
-    return false;
-  }
-  QPainterSurface surface(painter, &writer);
-  engine.Prepare();
-  engine.BeginJob();
-  // The first page's layout runs the whole job, so the number of pages is known after it.
-  for (int p = 1; p <= engine.PageCount(); ++p) engine.RenderPage(surface, p);
-  engine.EndJob();
-  pages = engine.PageCount();
-  return painter.end();
-}
-
 }  // namespace
 
 int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -150,8 +131,9 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   ErrorStreamPrompt prompt(err);
 
   PrintEngine engine(*doc, settings);
+  engine.versionText = kProgramVersion;
   if (o.kind == "coded-map") {
-    if (!doc->Background()->IsIndexed()) {
+    if (!CanPrintMap(doc.get())) {
       err << "nilgo-cli: " << o.design << ": a true-colour picture has no coded map\n";
       return 1;
     }
@@ -166,9 +148,17 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
 
   EnsureGuiApplication();
+  PdfJob job;
+  job.setup.paper = *PaperNamed(QString::fromStdString(o.paper));
+  job.setup.orientation = o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  job.title = QString::fromStdString(doc->carpetName);
+  job.creator = QStringLiteral("nilgo-cli");
   QByteArray pdf;
   int pages = 0;
-  if (!RenderPdf(engine, doc->carpetName, pdf, pages, err)) return 1;
+  if (!WriteJobPdf(engine, job, pdf, &pages)) {
+    err << "nilgo-cli: cannot start the PDF\n";
+    return 1;
+  }
   std::string error;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pdf.constData());
   if (!WriteFileAtomically(o.output, std::span(bytes, size_t(pdf.size())), error)) {

@@ -17,8 +17,8 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev strace
-  # fonts that shape Persian well
-  fonts-noto-core fonts-farsiweb
+  # fonts that shape Persian well; printed pages fall back to DejaVu Sans
+  fonts-noto-core fonts-farsiweb fonts-dejavu-core
   # the Type 1 faces libwmf draws the text of metafiles with
   fonts-urw-base35
   # looking at things, making speech clips

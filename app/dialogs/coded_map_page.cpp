@@ -4,11 +4,13 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "print/print_texts.h"
+#include "qtprint/print_fonts.h"
 #include "shell/message_prompt.h"
 
 namespace nilgo {
@@ -56,6 +58,12 @@ CodedMapSettingsPage::CodedMapSettingsPage(QWidget* parent) : QWidget(parent) {
   auto* font = new QHBoxLayout;
   font->addWidget(fontFace_, 1);
   font->addWidget(fontSize_);
+  // The face the pages really print in: a face this machine lacks is replaced.
+  usedFace_ = new QLabel(this);
+  usedFace_->setObjectName("usedFace");
+  QObject::connect(fontFace_, &QFontComboBox::editTextChanged, this, [this](const QString& face) {
+    usedFace_->setText(U(kUsedFaceFormat).arg(ResolvedPrintFace(face)));
+  });
   codingAd_->setMaximumHeight(60);
   betweenRows_->setMaximumHeight(60);
   form->addRow(U(kCodingAdLabel), codingAd_);
@@ -66,6 +74,7 @@ CodedMapSettingsPage::CodedMapSettingsPage(QWidget* parent) : QWidget(parent) {
   form->addRow(U(kBetweenKnots2Label), betweenKnots2_);
   form->addRow(U(kPrintPropertiesLabel), properties_);
   form->addRow(U(kFontLabel), font);
+  form->addRow(QString(), usedFace_);
   form->addRow(U(kCodingDownAdLabel), downAd_);
   form->addRow(U(kTabSizeLabel), tabSize_);
   form->addRow(U(kKnotCountForColorLabel), knotCount_);
@@ -109,6 +118,7 @@ void CodedMapSettingsPage::Show(const CDlgSettingKodbandi& m) {
   properties_->setChecked(m.printProperties);
   fontFace_->setCurrentFont(QFont(QString::fromStdString(m.fontFace)));
   fontFace_->setEditText(QString::fromStdString(m.fontFace));
+  usedFace_->setText(U(kUsedFaceFormat).arg(ResolvedPrintFace(fontFace_->currentText())));
   fontSize_->setText(QString::fromStdString(m.fontSize));
   downAd_->setText(QString::fromStdString(m.codingDownAd));
   tabSize_->setText(QString::number(m.tabSize));

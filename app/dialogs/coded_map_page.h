@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QFontComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -40,6 +41,7 @@ class CodedMapSettingsPage : public QWidget {
   QLineEdit* betweenKnots2_;
   QCheckBox* properties_;
   QFontComboBox* fontFace_;
+  QLabel* usedFace_;
   QLineEdit* fontSize_;
   QLineEdit* downAd_;
   QLineEdit* tabSize_;

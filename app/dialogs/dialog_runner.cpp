@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 
 #include "dialogs/select_rows_dialog.h"
@@ -51,6 +52,11 @@ std::optional<RowRange> QtDialogRunner::RowRangeDialog(QWidget* parent, int desi
 bool QtDialogRunner::PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) {
   QPrintDialog dialog(&printer, parent);
   dialog.setMinMax(1, pageCount);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogRunner::PageSetupDialog(QWidget* parent, QPrinter& printer) {
+  QPageSetupDialog dialog(&printer, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -38,6 +38,8 @@ class DialogRunner {
   // The platform's print dialog over printer for a job of pageCount pages; false when
   // cancelled.
   virtual bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+  // The page set-up dialog over printer's page layout; false when cancelled.
+  virtual bool PageSetupDialog(QWidget* parent, QPrinter& printer) = 0;
   // The help window at a topic page ("045.htm").
   virtual void Help(const QString& topic) = 0;
 };
@@ -52,6 +54,7 @@ class QtDialogRunner : public DialogRunner {
   std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) override;
   std::optional<RowRange> RowRangeDialog(QWidget* parent, int designHeight) override;
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;
+  bool PageSetupDialog(QWidget* parent, QPrinter& printer) override;
   void Help(const QString& topic) override;
 
  private:

@@ -1,7 +1,10 @@
 #include "print/print_commands.h"
 
+#include <QApplication>
+#include <QPrinter>
 #include <memory>
 
+#include "dialogs/dialog_runner.h"
 #include "model/demo_doc.h"
 #include "print/coded_map_layout.h"
 #include "print/coding_range_dialog.h"
@@ -11,6 +14,11 @@
 
 namespace nilgo {
 namespace {
+
+PageSetup& MutableJobPageSetup() {
+  static PageSetup setup;
+  return setup;
+}
 
 PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
                                 const CarpetSettings& settings, DialogRunner& dialogs,
@@ -24,8 +32,30 @@ PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
 
 }  // namespace
 
-bool CanPrintMap(const CDemoDoc* doc) {
-  return doc && doc->HasDesign() && doc->Background()->IsIndexed() && doc->activeLayer == 0;
+const PageSetup& JobPageSetup() { return MutableJobPageSetup(); }
+
+void SetJobPageSetup(const PageSetup& setup) {
+  MutableJobPageSetup() = PageSetup::FromLayout(setup.Layout());
+}
+
+void ClosePrintPreviews(QWidget* root) {
+  if (!root) return;
+  for (PrintPreviewWindow* preview : root->findChildren<PrintPreviewWindow*>()) preview->close();
+}
+
+void RefreshPrintPreviews(QWidget* root) {
+  if (!root) return;
+  for (PrintPreviewWindow* preview : root->findChildren<PrintPreviewWindow*>())
+    preview->SettingsChanged();
+}
+
+bool RunPageSetupDialog(QWidget* parent, DialogRunner& dialogs, PageSetup& setup) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(false);
+  printer.setPageLayout(setup.Layout());
+  const bool confirmed = dialogs.PageSetupDialog(parent, printer);
+  if (confirmed) setup = PageSetup::FromLayout(printer.pageLayout());
+  return confirmed;
 }
 
 PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
@@ -51,7 +81,7 @@ PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
 
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                    Prompt& prompt, DialogRunner& dialogs, int kind, const CodedMapRange& range) {
-  if (!doc.HasDesign()) return false;
+  if (!CanPrintPicture(&doc)) return false;
   std::unique_ptr<PageLayout> layout;
   if (kind == kPrintCodedMap) {
     if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return false;

@@ -4,6 +4,9 @@
 // numbering and asks for its range of rows and knots.
 #include <functional>
 
+#include "print/print_rules.h"
+#include "qtprint/page_setup.h"
+
 class QPrinter;
 class QWidget;
 
@@ -17,8 +20,15 @@ class Prompt;
 struct CarpetSettings;
 struct CodedMapRange;
 
-// Whether the design can be printed as a map: an 8-bit background and no floating layer.
-bool CanPrintMap(const CDemoDoc* doc);
+// The page set-up every preview, print and PDF of the program lays its jobs out on; the print
+// setup command changes it (and keeps it in the profile).
+const PageSetup& JobPageSetup();
+void SetJobPageSetup(const PageSetup& setup);
+
+// The open previews among root's windows: closed (a new page set-up is coming), or laid out
+// again with the settings just confirmed.
+void ClosePrintPreviews(QWidget* root);
+void RefreshPrintPreviews(QWidget* root);
 
 // Opens the preview of the plain picture print over parent; the window closes with parent.
 // Every dialog of the jobs (the range, help, the print dialog) is asked through dialogs.
@@ -40,5 +50,9 @@ PrintPreviewWindow* PrintCodedMapPreview(
 // nothing was printed.
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                    Prompt& prompt, DialogRunner& dialogs, int kind, const CodedMapRange& range);
+
+// The page set-up dialog, asked through dialogs, over the job's page set-up; true when it was
+// confirmed, and setup then holds the choice.
+bool RunPageSetupDialog(QWidget* parent, DialogRunner& dialogs, PageSetup& setup);
 
 }  // namespace nilgo

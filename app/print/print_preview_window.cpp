@@ -3,15 +3,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QLabel>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <climits>
+#include <span>
 
 #include "dialogs/dialog_runner.h"
 #include "model/demo_doc.h"
@@ -19,8 +20,9 @@
 #include "print/print_commands.h"
 #include "print/print_texts.h"
 #include "print/print_window_texts.h"
-#include "qpainter_surface.h"
+#include "qtprint/print_job.h"
 #include "shell/shell_texts.h"
+#include "util/atomic_file.h"
 
 namespace nilgo {
 namespace {
@@ -44,7 +46,8 @@ PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings
   engine_.StartJob(std::move(layout));
   setWindowTitle(QString::fromStdString(doc.carpetName));
 
-  printer_.setPageSize(QPageSize(QPageSize::A4));
+  printer_.setFullPage(false);
+  ApplyPageSetup(printer_, JobPageSetup());
   preview_ = new QPrintPreviewWidget(&printer_, this);
   preview_->setLayoutDirection(Qt::LeftToRight);
   connect(preview_, &QPrintPreviewWidget::paintRequested, this, &PrintPreviewWindow::RenderJob);
@@ -89,13 +92,30 @@ PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings
       statusBar()->showMessage(QStringLiteral("%1: %2").arg(path, Text(kPreviewSavePdfTip)));
   });
   buttons_[kSavePdf]->setToolTip(Text(kPreviewSavePdfTip));
-  statusBar();
+  bar->addSeparator();
+  pageLabel_ = new QLabel(bar);
+  pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+  pageLabel_->setContentsMargins(8, 0, 8, 0);
+  bar->addWidget(pageLabel_);
+  progressBar_ = new QProgressBar(statusBar());
+  progressBar_->setMaximumWidth(220);
+  progressBar_->setTextVisible(false);
+  progressBar_->hide();
+  statusBar()->addPermanentWidget(progressBar_);
+  UpdateButtons();
   resize(900, 1000);
 }
 
 bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
+  // The window is kept drawn while a long job is laid out; a preview asked for meanwhile waits
+  // until the job is done, since both share the engine.
+  if (rendering_) {
+    QTimer::singleShot(0, preview_, &QPrintPreviewWidget::updatePreview);
+    return false;
+  }
   QPainter painter;
   if (!painter.begin(printer)) return false;
+  rendering_ = true;
   // A page range chosen in the print dialog is printed as asked; the preview wants every page.
   int first = 1, last = INT_MAX;
   if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
@@ -107,32 +127,42 @@ bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
   const QRectF paper = printer->pageLayout().paintRectPixels(logicalDpiX());
   const int sheetWidth = int(paper.width() * preview_->zoomFactor());
   engine_.previewPageRect = {0, 0, sheetWidth, int(paper.height() * preview_->zoomFactor())};
-  RenderPages(painter, printer, first, last);
-  return painter.end();
-}
-
-void PrintPreviewWindow::RenderPages(QPainter& painter, QPagedPaintDevice* device, int first,
-                                     int last) {
-  QPainterSurface surface(painter, device);
-  engine_.Prepare();
-  engine_.BeginJob();
-  // The page count grows while pages are laid out; the first layout of a coded map runs to
-  // the end, so the loop sees the whole job.
-  for (int p = first; p <= std::min(last, engine_.PageCount()); ++p) engine_.RenderPage(surface, p);
-  engine_.EndJob();
+  progressBar_->setValue(0);
+  progressBar_->show();
+  RenderJobPages(engine_, painter, *printer, first, last,
+                 [this](int page, int pages) { ShowPageProgress(page, pages); });
+  progressBar_->hide();
   statusBar()->clearMessage();
+  rendering_ = false;
+  return painter.end();
 }
 
 bool PrintPreviewWindow::SaveAsPdf(const QString& path) {
-  QPdfWriter writer(path);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  writer.setTitle(windowTitle());
-  writer.setCreator(QApplication::applicationDisplayName());
-  QPainter painter;
-  if (!painter.begin(&writer)) return false;
-  RenderPages(painter, &writer, 1, INT_MAX);
-  return painter.end();
+  PdfJob job;
+  job.setup = PageSetup::FromLayout(printer_.pageLayout());
+  job.title = windowTitle();
+  job.creator = QApplication::applicationDisplayName();
+  QByteArray pdf;
+  if (rendering_) return false;
+  rendering_ = true;
+  const bool written = WriteJobPdf(engine_, job, pdf);
+  rendering_ = false;
+  if (!written) return false;
+  std::string error;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pdf.constData());
+  return WriteFileAtomically(path.toStdString(), std::span(bytes, size_t(pdf.size())), error);
+}
+
+void PrintPreviewWindow::SettingsChanged() {
+  engine_.SettingsChanged();
+  preview_->updatePreview();
+  UpdateButtons();
+}
+
+QString PrintPreviewWindow::PageText() const {
+  return Text(kPreviewPageFormat)
+      .arg(std::max(1, preview_->currentPage()))
+      .arg(std::max(1, preview_->pageCount()));
 }
 
 bool PrintPreviewWindow::PrintThroughDialog() {
@@ -140,24 +170,42 @@ bool PrintPreviewWindow::PrintThroughDialog() {
   const int pages = engine_.PageCount();
   QWidget* owner = parentWidget();
   hide();
-  const bool printed = dialogs_.PrintDialog(owner, printer_, pages) && RenderJob(&printer_);
+  // The dialog shows the preview's paper; a paper changed there is printed on as chosen, laid
+  // out afresh, and keeps margins a printer can print.
+  const bool printed = dialogs_.PrintDialog(owner, printer_, pages) &&
+                       ApplyPageSetup(printer_, PageSetup::FromLayout(printer_.pageLayout())) &&
+                       RenderJob(&printer_);
   close();
   return printed;
 }
 
 void PrintPreviewWindow::ShowProgress(std::string_view text) {
   statusBar()->showMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
-  // Long layouts run on this thread; the status bar is redrawn a few times a second.
+  KeepDrawn();
+}
+
+void PrintPreviewWindow::ShowPageProgress(int page, int pages) {
+  progressBar_->setRange(0, pages);
+  progressBar_->setValue(page);
+  statusBar()->showMessage(Text(kPreviewPageFormat).arg(page).arg(pages));
+  KeepDrawn();
+}
+
+void PrintPreviewWindow::KeepDrawn() {
+  // Long layouts run on this thread: a few times a second the status bar with the progress is
+  // drawn again. Running the event loop here would let other windows' timers reach a job
+  // half laid out.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now - lastProgress_ < 100) return;
   lastProgress_ = now;
-  statusBar()->repaint();
+  if (isVisible()) statusBar()->repaint();
 }
 
 void PrintPreviewWindow::UpdateButtons() {
   const int page = preview_->currentPage();
   buttons_[kPrevious]->setEnabled(page > 1);
   buttons_[kNext]->setEnabled(page < preview_->pageCount());
+  if (pageLabel_) pageLabel_->setText(PageText());
 }
 
 }  // namespace nilgo

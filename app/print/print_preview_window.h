@@ -2,7 +2,8 @@
 // The print preview of one job: Qt's preview widget under a tool bar of its own (close, zoom
 // out, zoom in, one or two pages, previous, next, print) and a button that saves the job as a
 // PDF. Every page it shows, prints or saves is rendered by the core's print engine onto the
-// shared QPainter surface, in 0.01 mm; the preview shows only the pages the layout has found.
+// shared QPainter surface, in 0.01 mm, on the program's page set-up: the preview, the print
+// and the PDF of a job are laid out on the same page and hold the same pages.
 #include <QMainWindow>
 #include <QPrinter>
 #include <functional>
@@ -10,7 +11,9 @@
 
 #include "print/print_engine.h"
 
+class QLabel;
 class QPrintPreviewWidget;
+class QProgressBar;
 
 namespace nilgo {
 
@@ -33,8 +36,13 @@ class PrintPreviewWindow : public QMainWindow {
   QPrintPreviewWidget* Preview() const { return preview_; }
   QAction* ButtonAction(Button button) const { return buttons_[button]; }
 
-  // Runs the job once more onto an A4 PDF at path; false when it cannot be written.
+  // Runs the job once more onto a PDF at path, on the page set-up; false when it cannot be
+  // written (nothing is left at path then).
   bool SaveAsPdf(const QString& path);
+  // The settings were confirmed: the job is laid out again and shown anew.
+  void SettingsChanged();
+  // "صفحه 3 از 12": the page shown and the job's pages.
+  QString PageText() const;
   // Closes the preview and prints the job through the print dialog; false when the dialog was
   // cancelled or the printer could not be opened.
   bool PrintThroughDialog();
@@ -42,8 +50,10 @@ class PrintPreviewWindow : public QMainWindow {
  private:
   // Qt's preview and print machinery asks for the job's pages on this device.
   bool RenderJob(QPrinter* printer);
-  void RenderPages(QPainter& painter, QPagedPaintDevice* device, int first, int last);
   void ShowProgress(std::string_view text);
+  void ShowPageProgress(int page, int pages);
+  // Keeps the progress drawn while a long job is laid out on this thread.
+  void KeepDrawn();
   void UpdateButtons();
 
   const CDemoDoc& doc_;
@@ -52,7 +62,10 @@ class PrintPreviewWindow : public QMainWindow {
   PrintEngine engine_;
   QPrintPreviewWidget* preview_;
   QAction* buttons_[kSavePdf + 1] = {};
+  QLabel* pageLabel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
   qint64 lastProgress_ = 0;
+  bool rendering_ = false;
 };
 
 }  // namespace nilgo

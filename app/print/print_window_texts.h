@@ -4,7 +4,10 @@ namespace nilgo {
 
 // The carpet menu's sub-menu of printed maps.
 inline constexpr char kMapOutputMenu[] = "خروجي نقشه";
-// The preview's extra button: the same pages, on A4, into a PDF file.
+// The page the preview shows and the job's pages, in its tool bar; the same while pages are
+// laid out, in its status bar.
+inline constexpr char kPreviewPageFormat[] = "صفحه %1 از %2";
+// The preview's extra button: the same pages, on the same page set-up, into a PDF file.
 inline constexpr char kPreviewSavePdfText[] = "PDF";
 inline constexpr char kPreviewSavePdfTip[] = "Save as PDF";
 inline constexpr char kPdfFilter[] = "PDF (*.pdf)";

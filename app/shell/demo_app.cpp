@@ -7,9 +7,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPointer>
-#include <QPrinter>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QTranslator>
@@ -22,6 +20,7 @@
 #include "io/design_files.h"
 #include "io/new_design.h"
 #include "io/recovery_walk.h"
+#include "print/print_commands.h"
 #include "settings/folders.h"
 #include "shell/design_window.h"
 #include "shell/file_dialogs.h"
@@ -166,6 +165,7 @@ bool CDemoApp::Start(const QStringList& files) {
   settings_.LoadSettings(SettingsFilePath());
   textTool_ = ReadTextToolSettings();
   general_ = ReadGeneralValues();
+  SetJobPageSetup(ReadPageSetup(ProfileStore()));
   frame_ = std::make_unique<CMainFrame>(*this);
   boxes_.reset();  // messages now belong to the main window
   if (options_.showWindow) frame_->show();
@@ -223,11 +223,6 @@ QString CDemoApp::NextUntitledTitle() {
   return QString::fromUtf8(kUntitledDocumentName) + QString::number(++untitledCount_);
 }
 
-QPrinter* CDemoApp::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return printer_.get();
-}
-
 void CDemoApp::NewDesign() {
   const std::optional<DimensionsDialogState> confirmed =
       RunDimensionsDialog(Dialogs(), frame_.get(), NewDesignState());
@@ -281,8 +276,12 @@ void CDemoApp::ShowHelp(const QString& topic) {
 HelpWindow* CDemoApp::Help() const { return help_; }
 
 void CDemoApp::PrintSetup() {
-  QPageSetupDialog dialog(Printer(), frame_.get());
-  dialog.exec();
+  // An open preview shows pages of the old set-up; it closes before the set-up changes.
+  ClosePrintPreviews(frame_.get());
+  PageSetup setup = JobPageSetup();
+  if (!RunPageSetupDialog(frame_.get(), Dialogs(), setup)) return;
+  SetJobPageSetup(setup);
+  WritePageSetup(ProfileStore(), JobPageSetup());
 }
 
 void CDemoApp::OpenWebSite() { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kMakerWebSite))); }

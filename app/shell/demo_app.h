@@ -16,7 +16,6 @@
 #include "dialogs/dialog_runner.h"
 #include "util/prompt.h"
 
-class QPrinter;
 class QProcess;
 
 namespace nilgo {
@@ -74,7 +73,6 @@ class CDemoApp : public QObject {
   GeneralValues& General() { return general_; }
   // "carpet1", "carpet2", ... for each new untitled design.
   QString NextUntitledTitle();
-  QPrinter* Printer();
 
   // --- application commands ---------------------------------------------------------------
   void NewDesign();
@@ -114,7 +112,6 @@ class CDemoApp : public QObject {
   bool firstInstance_ = false;
   std::vector<QProcess*> auxiliary_;
   QPointer<HelpWindow> help_;
-  std::unique_ptr<QPrinter> printer_;
   int untitledCount_ = 0;
 };
 

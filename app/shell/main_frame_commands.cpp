@@ -20,6 +20,7 @@
 #include "shell/capture_dialog.h"
 #include "shell/demo_app.h"
 #include "shell/design_window.h"
+#include "print/print_commands.h"
 #include "shell/main_frame.h"
 #include "shell/profile_values.h"
 #include "shell/scanner.h"
@@ -134,8 +135,9 @@ void CMainFrame::ToggleFullScreen() {
 
 void CMainFrame::OpenSettings(int page) {
   if (!ShowSettingsSheet(app_.Dialogs(), this, app_.Settings(), page)) return;
-  // Confirmed settings change what every view lays out.
+  // Confirmed settings change what every view and every open preview lays out.
   for (DesignWindow* w : DesignWindows()) w->Document().UpdateAllViews(kHintSizeOrZoom);
+  RefreshPrintPreviews(this);
 }
 
 void CMainFrame::ResetSettings() {

@@ -3,6 +3,7 @@
 // system know them (UTF-8). Menu labels keep their "&" mnemonics and their tab-separated key
 // hints; the hints are only text, the keys themselves are bound separately.
 #include "colorcard/gradient.h"
+#include "print/program_version.h"
 
 namespace nilgo {
 
@@ -12,7 +13,7 @@ inline constexpr char kFileTypeId[] = "پرونده.نیلگو";
 inline constexpr char kFileTypeName[] = "پرونده نیلگو";
 // Untitled designs are named after the document, with a running number: carpet1, carpet2...
 inline constexpr char kUntitledDocumentName[] = "carpet";
-inline constexpr char kVersionText[] = "5.8.1065";
+inline constexpr const auto& kVersionText = kProgramVersion;
 inline constexpr char kCompanyKey[] = "Qalmarz";
 inline constexpr char kMakerWebSite[] = "https://www.qalmarz.com/";
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
 
 #include "model/demo_doc.h"
 #include "print/print_engine.h"
@@ -37,6 +39,17 @@ CodedMapRange Limited(CodedMapRange r, const DesignImage& image) {
   return r;
 }
 
+// Whether the pieces, each after a tab stop when there are tabs, end before the line's end.
+bool FitsOnLine(const CXDC& c, int tab, std::initializer_list<std::string_view> pieces) {
+  Surface& surface = const_cast<CXDC&>(c).surface();
+  int x = c.X();
+  for (std::string_view piece : pieces) {
+    if (tab > 0) x = c.Left() + tab * ((x - c.Left()) / tab + 1);
+    x += surface.MeasureText(piece).width;
+  }
+  return x < c.Right();
+}
+
 }  // namespace
 
 CodedMapRange WholeDesignRange(const DesignImage& image) {
@@ -55,6 +68,7 @@ std::string CodedMapLayout::FrameText(const CarpetSettings& settings) const {
 
 void CodedMapLayout::BeginJob(const CDemoDoc& doc, const CarpetSettings& settings) {
   groupStartPage_.clear();
+  fullLayoutPass = true;
   const DesignImage* image = doc.Background();
   EnsureTable(image ? image->GetHeight() : 0, RowsPerGroup(settings));
 }
@@ -67,7 +81,6 @@ void CodedMapLayout::EndJob() {
 
 void CodedMapLayout::SettingsChanged(const CDemoDoc& doc, const CarpetSettings& settings) {
   BeginJob(doc, settings);
-  fullLayoutPass = true;
 }
 
 // Group g holds the absolute rows g·D + 1 .. (g + 1)·D whatever the range, so the group that
@@ -126,14 +139,41 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
   const int v = image.GetYDPM();
   runs_.resize(kPaletteSize);
 
+  const int line = c.LineHeight(kFontNumbers);
+  // Where a column or page goes on with a row, it starts with the row's heading again, marked
+  // as continued, so the weaver always knows the row in hand.
+  int rowInHand = 0;
+  auto continuedHeading = [&](CXDC& cursor) {
+    if (cursor.OnTarget()) {
+      const int saved = cursor.SelectedFont();
+      const int y = cursor.Y();
+      surface.FillRect({cursor.Left(), y, cursor.Right(), y + line}, kHeaderGrey);
+      surface.DrawLine(cursor.Left(), y, cursor.Right(), y);
+      int x = cursor.Left() + kRowNumberIndent;
+      cursor.SelectFont(kFontNumbers);
+      const std::string number = MarkedNumber(rowInHand);
+      surface.DrawText(x, y, number);
+      x += surface.MeasureText(number).width + kRowWordGap;
+      cursor.SelectFont(kFontLabels);
+      surface.DrawText(x, y, rajName);
+      x += surface.MeasureText(rajName).width + kRowWordGap;
+      surface.DrawText(x, y, kRowContinuedLabel);
+      cursor.SelectFont(saved);
+    }
+    return line;
+  };
+
+  bool reachedEnd = true;
   for (int b = r + 1; b <= range.toRow; ++b) {
     const uint8_t* knots = image.RawRow(b - 1);
+    // A heading never stands alone at the foot of a column: when its first colour line would
+    // not fit below it, the row starts in the next column.
+    if (c.Y() + line >= c.Bottom() - CXDC::kLineReserve && !c.AtColumnTop()) c.NextColumn(1);
     rowStart_[size_t(b)] = c.GetPosition();
 
     // Row header: a grey band with the row number, the row word, and the row's height from
     // the bottom edge of the carpet in centimetres.
     c.SelectFont(kFontNumbers);
-    const int line = c.LineHeight(kFontNumbers);
     if (c.OnTarget()) {
       surface.FillRect({c.Left(), c.Y(), c.Right(), c.Y() + line}, kHeaderGrey);
       surface.DrawLine(c.Left(), c.Y(), c.Right(), c.Y());
@@ -165,7 +205,10 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
 
     // One line per colour of the row: its number in a grey box, the colour word, its knot
     // count, a green mark, then its runs. A run of one knot is its number alone; a longer
-    // run is its first knot, the run separator and its last knot.
+    // run is its first knot, the run separator and its last knot, never split over two
+    // lines.
+    rowInHand = b;
+    c.onFlowBreak = continuedHeading;
     for (int n = 0; n < colorCount; ++n) {
       bool header = false;
       for (const auto& [first, pastLast] : runs_[size_t(n)]) {
@@ -191,16 +234,25 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
         } else {
           c.PrintText(between);
         }
-        if (T > 0) c.TabTo(T);
-        c.PrintText(MarkedNumber(first + 1));
+        const std::string firstText = MarkedNumber(first + 1);
+        const std::string lastText = MarkedNumber(pastLast);
+        bool tab = T > 0;
+        if (pastLast - first >= 2 && !FitsOnLine(c, T, {firstText, between2, lastText}) &&
+            c.X() > c.Left() + c.indent) {
+          c.WrapLine();
+          tab = false;  // a wrapped line starts at the indent, as a wrapped piece does
+        }
+        if (tab) c.TabTo(T);
+        c.PrintText(firstText);
         if (pastLast - first >= 2) {
           if (T > 0) c.TabTo(T);
           c.PrintText(between2);
           if (T > 0) c.TabTo(T);
-          c.PrintText(MarkedNumber(pastLast));
+          c.PrintText(lastText);
         }
       }
     }
+    c.onFlowBreak = nullptr;
     c.NewLine(line);
 
     // A completed group: the text between groups, when it fits the rest of the column, and
@@ -215,14 +267,23 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
                               kAlignRight | kWordWrap);
         c.NewLine(c.LineHeight(kFontTable) * (2 + groupEnd.breaks));
       }
-      c.NextPage(1);
-      if (size_t(b / D) < groupStartPage_.size()) groupStartPage_[size_t(b / D)] = c.Page();
+      // The next group starts a page, unless the flow has just come to a fresh one; after
+      // the last row no page follows.
+      if (b < range.toRow) {
+        if (!c.AtPageTop()) c.NextPage(1);
+        if (size_t(b / D) < groupStartPage_.size()) groupStartPage_[size_t(b / D)] = c.Page();
+      }
     }
 
     if (context.progress) context.progress(FormatText(kProgressFormat, "", b));
     // Nothing later in the job can fall on page p.
-    if (p < c.Page() && !fullLayoutPass) break;
+    if (p < c.Page() && !fullLayoutPass) {
+      reachedEnd = false;
+      break;
+    }
   }
+  c.onFlowBreak = nullptr;
+  if (reachedEnd) c.EndFlow();
   if (context.progress) context.progress({});
   fullLayoutPass = false;
 }

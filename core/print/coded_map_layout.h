@@ -47,7 +47,8 @@ class CodedMapLayout : public PageLayout {
   int Kind() const override { return kPrintCodedMap; }
   bool PrintsProperties(const CarpetSettings& settings) const override;
   std::string FrameText(const CarpetSettings& settings) const override;
-  // A fresh table: only the group holding fromRow has a start page, page 1.
+  // A fresh table: only the group holding fromRow has a start page, page 1; the next
+  // rendering runs to the end.
   void BeginJob(const CDemoDoc& doc, const CarpetSettings& settings) override;
   void EndJob() override;
   // The group size may have changed: a fresh table, and the next rendering runs to the end.

@@ -60,7 +60,18 @@ void CXDC::NewLine(int dy) {
 }
 
 void CXDC::BreakIfLow() {
-  if (y_ >= Bottom() - kLineReserve) NextColumn(1);
+  if (y_ < Bottom() - kLineReserve) return;
+  NextColumn(1);
+  if (onFlowBreak) y_ += onFlowBreak(*this);
+}
+
+void CXDC::WrapLine() {
+  AdvanceX(std::max(0, Right() - x_));
+  AdvanceX(indent);
+}
+
+void CXDC::EndFlow() {
+  if (page_ > 1 && page_ == maxPage_ && AtPageTop()) --maxPage_;
 }
 
 void CXDC::NextColumn(int k) {

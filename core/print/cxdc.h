@@ -5,6 +5,7 @@
 // way whichever page is the target; only drawing is limited to the target page. That is what
 // makes page 12 the same page whether it is rendered first or twelfth.
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "print/surface.h"
@@ -44,6 +45,20 @@ class CXDC {
   void NewLine(int dy);
   void NextColumn(int k);
   void NextPage(int k);
+  // Ends the current line as a piece too wide for its rest would: the next line, after the
+  // indent.
+  void WrapLine();
+  // Nothing has been placed in the current column, or on the current page, since the cursor
+  // came to it: a break here would leave an empty column or page behind.
+  bool AtColumnTop() const { return y_ == TopOfColumn() && x_ == Left(); }
+  bool AtPageTop() const { return column_ == 0 && AtColumnTop(); }
+  // The job's content ends here. A page the flow has only just moved to holds nothing and is
+  // not counted.
+  void EndFlow();
+  // Called when the flow of lines runs over the bottom of a column into the next column or
+  // page (not on breaks a layout asks for): what it draws heads the new column, and the
+  // height it returns is kept free above the next line.
+  std::function<int(CXDC&)> onFlowBreak;
   void SetX(int dx);
   // The next tab stop of width t from the column's left edge; t must be positive.
   void TabTo(int t);

@@ -66,6 +66,8 @@ void PrintEngine::Prepare() {
 }
 
 void PrintEngine::BeginJob() {
+  // Pages are counted afresh: the job may be laid out on another page than the last time.
+  pageCount_ = 1;
   if (layout_) layout_->BeginJob(doc_, settings_);
 }
 

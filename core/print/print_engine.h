@@ -31,6 +31,8 @@ class PrintEngine {
   // --- the print hooks, in the order the platform calls them for a job ---------------------
   // Rebuilds the frame text; the job's maximum page is then PageCount().
   void Prepare();
+  // Starts the job's pages afresh: the page count goes back to 1 and the first rendering
+  // finds them all again.
   void BeginJob();
   // Renders page (from 1) onto the surface, between its BeginPage and EndPage.
   void RenderPage(Surface& surface, int page);

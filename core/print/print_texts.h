@@ -48,6 +48,8 @@ inline constexpr char kCodedMapPageTitle[] = "نقشه کدبندی";
 inline constexpr char kRowHeightFormat[] = "%c%5.1lf";
 inline constexpr char kRowHeightLabel[] = "ارتفاع";
 inline constexpr char kColorLabel[] = "رنگ";
+// After the row word at the top of a column that goes on with a row begun before it.
+inline constexpr char kRowContinuedLabel[] = "(ادامه)";
 inline constexpr char kKnotCountFormat[] = "(%c%dگره)";
 inline constexpr char kProgressFormat[] = "محاسبه لايه %d";
 
@@ -73,6 +75,8 @@ inline constexpr char kBetweenKnotsLabel[] = "بين گره ها";
 inline constexpr char kBetweenKnots2Label[] = "بين گره هاي پشت سر هم";
 inline constexpr char kPrintPropertiesLabel[] = "چاپ مشخصات";
 inline constexpr char kFontLabel[] = "فونت - اندازه فونت";
+// Under the font: the face the pages are really printed in ("%1" is its name).
+inline constexpr char kUsedFaceFormat[] = "فونت چاپ شده: %1";
 inline constexpr char kCodingDownAdLabel[] = "متن پايين صفحات";
 inline constexpr char kTabSizeLabel[] = "اندازه پرش";
 inline constexpr char kKnotCountForColorLabel[] = "تعداد گره براي هر رنگ";

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QLabel>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
@@ -26,11 +29,15 @@
 #include "print/coding_range_dialog.h"
 #include "print/print_commands.h"
 #include "print/print_preview_window.h"
+#include "qtprint/print_fonts.h"
+#include "qtprint/qpainter_surface.h"
 #include "settings/carpet_settings.h"
 #include "shell/command_ids.h"
 #include "shell/demo_app.h"
 #include "shell/main_frame.h"
+#include "shell/profile_values.h"
 #include "util/prompt.h"
+#include "util/text.h"
 
 using namespace nilgo;
 
@@ -62,6 +69,49 @@ int PdfPages(const QString& path) {
   for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
     if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
   return -1;
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(120000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// "595.276 x 841.89": the first page's sheet in points.
+QSizeF PdfSheet(const QString& path) {
+  for (const QString& line : Run(QStringLiteral("pdfinfo"), {path}).split('\n')) {
+    if (!line.startsWith(QStringLiteral("Page size:"))) continue;
+    const QStringList parts = line.mid(10).simplified().split(' ');
+    if (parts.size() >= 3) return QSizeF(parts[0].toDouble(), parts[2].toDouble());
+  }
+  return {};
+}
+
+// The text of every page, as a reader of the PDF gets it; pages end with a form feed.
+QString PdfText(const QString& path) {
+  return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+std::unique_ptr<CDemoDoc> OpenSample() {
+  SilentPrompt silent;
+  OpenContext context;
+  context.prompt = &silent;
+  OpenResult opened = OpenDesignFile(std::string(NILGO_RESOURCES) + "/sample.bmp", context);
+  if (!opened.ok || opened.docs.empty()) return nullptr;
+  return std::move(opened.docs.front());
+}
+
+// The coded map's preview over rows from..to, its range dialog answered.
+PrintPreviewWindow* CodedMapPreview(QWidget* parent, const CDemoDoc& doc,
+                                    const CarpetSettings& settings, Prompt& prompt,
+                                    DialogRunner& dialogs, int toRow) {
+  return PrintCodedMapPreview(parent, doc, settings, prompt, dialogs,
+                              [toRow](CodingRangeDialog& dialog) {
+    dialog.ToRowEdit()->setText(QString::number(toRow));
+    dialog.accept();
+    return dialog.result() == QDialog::Accepted;
+  });
 }
 
 // The program with its data and profile in a folder of its own, not yet started.
@@ -230,6 +280,8 @@ class PrintTest : public QObject {
     QVERIFY(!QFile::exists(output));
     QCOMPARE(started.dialogs.asked.count(QStringLiteral("print dialog")), 3);
     QVERIFY(OpenPreviews().isEmpty());
+    // The print jobs' windows go while the design they print is still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     started.dialogs.script.assign(frame.DesignWindows().size(), PromptAnswer::kNo);
     QVERIFY(frame.CloseAllDesigns());
   }
@@ -265,6 +317,168 @@ class PrintTest : public QObject {
     }
   }
 
+  // The program and the tool lay the same job out on the same page: the preview shows as many
+  // pages as the PDF button writes and as nilgo-cli writes, and every page holds the same text.
+  // The settings name a face this machine lacks; both print in the same installed face.
+  void programAndToolGiveTheSamePages() {
+    std::unique_ptr<CDemoDoc> doc = OpenSample();
+    QVERIFY(doc);
+    QTemporaryDir dir;
+    CarpetSettings settings;
+    settings.DasteRaj = 5;
+    settings.ColumnCountInKodbandi = 1;
+    settings.PrintPropertiesInKodbandi = 0;
+    QCOMPARE(Utf16ToUtf8(settings.FontFace), std::string("Tahoma"));
+    const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    std::string error;
+    QVERIFY2(settings.SaveSettings(settingsFile.toStdString(), error), error.c_str());
+    RecordingPrompt prompt;
+    QWidget parent;
+    PrintPreviewWindow* window = CodedMapPreview(&parent, *doc, settings, prompt, dialogs_, 40);
+    QVERIFY(window);
+    window->Preview()->updatePreview();
+    QTRY_VERIFY(window->Preview()->pageCount() > 1);
+    const int shown = window->Preview()->pageCount();
+    const QString program = dir.filePath(QStringLiteral("program.pdf"));
+    QVERIFY(window->SaveAsPdf(program));
+    window->close();
+
+    const QString design = dir.filePath(QStringLiteral("sample.bmp"));
+    QVERIFY(QFile::copy(QStringLiteral(NILGO_RESOURCES "/sample.bmp"), design));
+    QFile::copy(QStringLiteral(NILGO_RESOURCES "/sample.bmp.ini"), design + QStringLiteral(".ini"));
+    const QString tool = dir.filePath(QStringLiteral("tool.pdf"));
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NILGO_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(NILGO_CLI),
+              {QStringLiteral("print"), QStringLiteral("coded-map"), design, QStringLiteral("-o"),
+               tool, QStringLiteral("--rows"), QStringLiteral("1-40"), QStringLiteral("--settings"),
+               settingsFile});
+    QVERIFY(cli.waitForFinished(120000));
+    QCOMPARE(cli.exitCode(), 0);
+
+    QCOMPARE(PdfPages(program), shown);
+    QCOMPARE(PdfPages(tool), shown);
+    const QStringList programPages = PdfText(program).split(QChar('\f'));
+    const QStringList toolPages = PdfText(tool).split(QChar('\f'));
+    QCOMPARE(programPages.size(), toolPages.size());
+    for (int p = 0; p < programPages.size(); ++p) QCOMPARE(programPages[p], toolPages[p]);
+    QCOMPARE(PdfSheet(program), PdfSheet(tool));
+    // Both print in the fallback face.
+    QVERIFY(Run(QStringLiteral("pdffonts"), {program}).contains(QStringLiteral("DejaVuSans")));
+    QVERIFY(Run(QStringLiteral("pdffonts"), {tool}).contains(QStringLiteral("DejaVuSans")));
+  }
+
+  // A face named in the settings is used when it is installed; a missing one and the default
+  // face fall back to the one the installer brings. The settings page shows the face used.
+  void fontSlotsResolveToInstalledFaces() {
+    const QString fallback = QString::fromUtf8(kFallbackPrintFace);
+    const struct {
+      QString asked, used;
+    } cases[] = {{QStringLiteral("Tahoma"), fallback},
+                 {QString(), fallback},
+                 {QStringLiteral("No Such Face 1234"), fallback},
+                 {QStringLiteral("noto sans arabic"), QStringLiteral("Noto Sans Arabic")},
+                 {fallback, fallback}};
+    for (const auto& c : cases) QCOMPARE(ResolvedPrintFace(c.asked), c.used);
+    QCOMPARE(QPainterSurface::ToQFont(PrintFont{"Tahoma", 140, 400}).family(), fallback);
+    CarpetSettings settings;
+    CodedMapSettingsPage page;
+    page.Load(settings);
+    auto* used = page.findChild<QLabel*>(QStringLiteral("usedFace"));
+    QVERIFY(used);
+    QVERIFY(used->text().contains(fallback));
+  }
+
+  // The print setup: it closes open previews, drives every later job's page (a landscape A5
+  // preview writes a landscape A5 PDF) and is kept for the next start.
+  void printSetupDrivesJobsAndIsKept() {
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    CMainFrame& frame = *started.app->MainFrame();
+    frame.AddDesign(MakeDesign(60, 45));
+    PrintPreviewWindow* before =
+        PrintPicturePreview(frame.ActiveView(), *frame.ActiveDocument(), started.app->Settings(),
+                            started.dialogs);
+    QVERIFY(before && before->isVisible());
+    started.dialogs.script = {ScriptedDialogs::PageSetupAnswer{[](QPrinter& printer) {
+      printer.setPageSize(QPageSize(QPageSize::A5));
+      printer.setPageOrientation(QPageLayout::Landscape);
+      printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+      return true;
+    }}};
+    QAction* setup = frame.Action(kCmdPrintSetup);
+    QVERIFY(setup);
+    setup->trigger();
+    QCOMPARE(started.dialogs.asked, QStringList{QStringLiteral("page setup")});
+    QVERIFY(OpenPreviews().isEmpty());
+    QCOMPARE(JobPageSetup().orientation, QPageLayout::Landscape);
+    QCOMPARE(JobPageSetup().paper.id(), QPageSize::A5);
+    // Margins an office printer cannot print are raised to the minimum.
+    QCOMPARE(JobPageSetup().margins, QMarginsF(5, 5, 5, 5));
+
+    {
+      PrintPreviewWindow* after = PrintPicturePreview(frame.ActiveView(), *frame.ActiveDocument(),
+                                                      started.app->Settings(), started.dialogs);
+      const QString path = started.root.filePath(QStringLiteral("a5.pdf"));
+      QVERIFY(after->SaveAsPdf(path));
+      const QSizeF sheet = PdfSheet(path);
+      QVERIFY(qAbs(sheet.width() - 595.28) < 0.5);
+      QVERIFY(qAbs(sheet.height() - 419.53) < 0.5);
+      after->close();
+    }
+    QCOMPARE(ReadPageSetup(ProfileStore()), JobPageSetup());
+    SetJobPageSetup(PageSetup{});
+    // The closed previews go while the design they show is still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    started.dialogs.script.assign(frame.DesignWindows().size(), PromptAnswer::kNo);
+    QVERIFY(frame.CloseAllDesigns());
+  }
+
+  // The page set-up kept in the profile is the one a new start lays jobs out on.
+  void pageSetupIsReadAtStart() {
+    PageSetup kept;
+    kept.paper = QPageSize(QPageSize::Letter);
+    kept.orientation = QPageLayout::Landscape;
+    kept.margins = QMarginsF(12, 8, 12, 8);
+    WritePageSetup(ProfileStore(), kept);
+    SetJobPageSetup(PageSetup{});
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    QCOMPARE(JobPageSetup(), kept);
+    QCOMPARE(JobPageSetup().paper.id(), QPageSize::Letter);
+    WritePageSetup(ProfileStore(), PageSetup{});
+    SetJobPageSetup(PageSetup{});
+  }
+
+  // Confirmed settings lay every open preview out again.
+  void confirmedSettingsRefreshOpenPreviews() {
+    StartedApp started;
+    QVERIFY(started.app->Start({}));
+    CMainFrame& frame = *started.app->MainFrame();
+    frame.AddDesign(MakeDesign(60, 45));
+    CarpetSettings& settings = started.app->Settings();
+    settings.DasteRaj = 20;
+    PrintPreviewWindow* window = CodedMapPreview(frame.ActiveView(), *frame.ActiveDocument(),
+                                                 settings, started.prompt, started.dialogs, 45);
+    QVERIFY(window);
+    window->Preview()->updatePreview();
+    QVERIFY(window->Preview()->pageCount() > 0);
+    const int before = window->Preview()->pageCount();
+    // What confirming the settings sheet does after storing its pages (CMainFrame::OpenSettings).
+    settings.DasteRaj = 3;
+    RefreshPrintPreviews(&frame);
+    QCOMPARE(window->Preview()->pageCount(), window->Engine().PageCount());
+    QCOMPARE(window->Preview()->pageCount(), 15);  // 45 rows in groups of 3
+    QVERIFY(window->Preview()->pageCount() != before);
+    QCOMPARE(window->PageText(), QStringLiteral("صفحه 1 از 15"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    started.dialogs.script.assign(frame.DesignWindows().size(), PromptAnswer::kNo);
+    QVERIFY(frame.CloseAllDesigns());
+  }
+
   // The sample design's coded map in the preview: the widget shows the pages the engine
   // counted. NILGO_PRINT_LOOK names a PNG file to keep a picture of the window in.
   void samplePreviewShowsEveryPage() {
@@ -291,6 +505,12 @@ class PrintTest : public QObject {
     window->ButtonAction(PrintPreviewWindow::kTwoPages)->trigger();
     window->ButtonAction(PrintPreviewWindow::kNext)->trigger();
     QCOMPARE(window->Preview()->currentPage(), std::min(2, window->Engine().PageCount()));
+    // The tool bar tells the page shown and the job's pages.
+    auto* label = window->findChild<QLabel*>(QStringLiteral("pageLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("صفحه %1 از %2")
+                                .arg(window->Preview()->currentPage())
+                                .arg(window->Engine().PageCount()));
     if (const QByteArray look = qgetenv("NILGO_PRINT_LOOK"); !look.isEmpty()) {
       QTest::qWait(1500);
       window->grab().save(QString::fromUtf8(look));

@@ -19,11 +19,17 @@ class ScriptedDialogs : public DialogRunner {
   // print.
   using PrintAnswer = std::function<bool(QPrinter&)>;
   using TextAnswer = std::function<std::optional<TextRecord>(const TextRecord&)>;
-  using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer>;
+  // The page set-up dialog's answer changes the printer's page layout and says whether to
+  // confirm.
+  struct PageSetupAnswer {
+    std::function<bool(QPrinter&)> answer;
+  };
+  using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
+                              PageSetupAnswer>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog" and "help <topic>".
+  // "print dialog", "page setup" and "help <topic>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -44,6 +50,11 @@ class ScriptedDialogs : public DialogRunner {
     asked << QStringLiteral("print dialog");
     const std::optional<PrintAnswer> answer = Next<PrintAnswer>();
     return answer && (*answer)(printer);
+  }
+  bool PageSetupDialog(QWidget*, QPrinter& printer) override {
+    asked << QStringLiteral("page setup");
+    const std::optional<PageSetupAnswer> answer = Next<PageSetupAnswer>();
+    return answer && answer->answer && answer->answer(printer);
   }
   void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../core/temp_dir.h"
 #include "imaging/codecs/codec_registry.h"
@@ -177,12 +178,12 @@ TEST(CliTest, PrintCodedMapWritesOnePdfPagePerRowGroup) {
   TempDir dir;
   const PrintFixture f(dir);
   const std::string out = dir.File("map.pdf");
-  // Rows 2 to 4, one per page, and the page the break after the last group leaves.
+  // Rows 2 to 4, one per page; no page follows the last group.
   const CliRun run = Cli("print coded-map '" + f.design + "' -o '" + out + "' --rows 2-4 --knots 2-5 --settings '" +
                              f.settingsFile + "'", dir);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(run.output, out + ": 4 pages\n");
-  EXPECT_EQ(PdfPages(out), 4);
+  EXPECT_EQ(run.output, out + ": 3 pages\n");
+  EXPECT_EQ(PdfPages(out), 3);
 
   // The user's own settings (none written yet: groups of 20) put the whole design on one page.
   const CliRun whole = Cli("print coded-map '" + f.design + "' -o '" + out + "'", dir);
@@ -192,6 +193,72 @@ TEST(CliTest, PrintCodedMapWritesOnePdfPagePerRowGroup) {
   const CliRun picture = Cli("print picture '" + f.design + "' -o '" + dir.File("picture.pdf") + "'", dir);
   ASSERT_EQ(picture.status, 0) << picture.output;
   EXPECT_EQ(PdfPages(dir.File("picture.pdf")), 1);
+}
+
+// What a shell command prints on standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+// The sheet of every page and the box of every word on it, in points, as pdftotext reads them.
+struct PdfWords {
+  std::vector<std::array<double, 2>> sheets;  // width, height
+  std::vector<std::array<double, 4>> words;   // xMin, yMin, xMax, yMax
+};
+PdfWords ReadWords(const std::string& pdf) {
+  PdfWords out;
+  const std::string xml = Output("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    double a = 0, b = 0, c = 0, d = 0;
+    if (std::sscanf(xml.c_str() + at, "<page width=\"%lf\" height=\"%lf\"", &a, &b) == 2)
+      out.sheets.push_back({a, b});
+    else if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                         &a, &b, &c, &d) == 4)
+      out.words.push_back({a, b, c, d});
+  }
+  return out;
+}
+
+TEST(CliTest, PrintLaysPagesOutOnThePaperAskedForWithinItsMargins) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  const std::string out = dir.File("paper.pdf");
+  constexpr double kMinimumMargin = 5 * 72 / 25.4;  // 5 mm in points
+  const struct {
+    std::string options;
+    double width, height;  // points
+  } cases[] = {
+      {"", 595.28, 841.89},                       // A4 portrait unless asked otherwise
+      {"--paper A3", 841.89, 1190.55},
+      {"--paper a5 --landscape", 595.28, 419.53},
+      {"--paper Letter --landscape", 792, 612},
+      {"--paper Legal", 612, 1008},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli("print coded-map '" + f.design + "' -o '" + out + "' " + c.options, dir);
+    ASSERT_EQ(run.status, 0) << c.options << ": " << run.output;
+    const PdfWords pdf = ReadWords(out);
+    ASSERT_FALSE(pdf.sheets.empty()) << c.options;
+    ASSERT_GT(pdf.words.size(), 10u) << c.options;
+    for (const auto& sheet : pdf.sheets) {
+      EXPECT_NEAR(sheet[0], c.width, 0.5) << c.options;
+      EXPECT_NEAR(sheet[1], c.height, 0.5) << c.options;
+    }
+    for (const auto& w : pdf.words) {
+      EXPECT_GE(w[0], kMinimumMargin) << c.options;
+      EXPECT_GE(w[1], kMinimumMargin) << c.options;
+      EXPECT_LE(w[2], c.width - kMinimumMargin) << c.options;
+      EXPECT_LE(w[3], c.height - kMinimumMargin) << c.options;
+    }
+  }
+  const CliRun bad = Cli("print coded-map '" + f.design + "' -o '" + out + "' --paper B5", dir);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("--paper"), std::string::npos) << bad.output;
 }
 
 TEST(CliTest, PrintRefusesColoursOutOfNumberingAndRangesOutOfBounds) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -195,23 +196,21 @@ TEST(CodedMapTest, OneRowPerGroupPutsEveryRowOnItsOwnPage) {
   settings.DasteRaj = 1;
   Job job(*doc, settings, {1, 3, 1, 2});
   job.Render(1);
-  ASSERT_EQ(job.engine.PageCount(), 4);
+  // The last row closes a group, but no page follows the job's last row: no sheet with only
+  // the footer.
+  ASSERT_EQ(job.engine.PageCount(), 3);
   const auto& table = job.coded->GroupStartPages();
   ASSERT_EQ(table.size(), 3u / 1 + 10);
   EXPECT_EQ(std::vector<int32_t>(table.begin(), table.begin() + 5),
-            (std::vector<int32_t>{1, 2, 3, 4, CodedMapLayout::kUnknownStartPage}));
-  for (int p = 2; p <= 4; ++p) job.Render(p);
+            (std::vector<int32_t>{1, 2, 3, CodedMapLayout::kUnknownStartPage,
+                                  CodedMapLayout::kUnknownStartPage}));
+  for (int p = 2; p <= 3; ++p) job.Render(p);
   for (int p = 1; p <= 3; ++p) {
     const auto pieces = Pieces(job.surface, p);
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces[0].text, MarkedNumber(p));
     EXPECT_EQ(pieces[0].y, p == 1 ? 5550 : 0);
   }
-  // The last row closes a group: the page break after it leaves a page with only the footer.
-  const auto last = job.surface.OnPage(4);
-  ASSERT_EQ(last.size(), 2u);
-  EXPECT_EQ(last[0].kind, DrawCall::kTextBox);
-  EXPECT_EQ(last[1].text, "NK ");
 }
 
 TEST(CodedMapTest, GroupEndTextFollowsTheGroupAndThenANewPage) {
@@ -223,8 +222,7 @@ TEST(CodedMapTest, GroupEndTextFollowsTheGroupAndThenANewPage) {
   settings.CodingBetweenRowsAd = u"پایان&دسته";
   Job job(*doc, settings, {1, 10, 1, 4});
   job.Render(1);
-  EXPECT_EQ(job.engine.PageCount(), 2);
-  job.Render(2);
+  EXPECT_EQ(job.engine.PageCount(), 1);  // the text closes the job; no empty page after it
   std::vector<DrawCall> boxes;
   for (const DrawCall& c : job.surface.OnPage(1))
     if (c.kind == DrawCall::kTextBox && c.flags == (kAlignRight | kWordWrap)) boxes.push_back(c);
@@ -233,7 +231,6 @@ TEST(CodedMapTest, GroupEndTextFollowsTheGroupAndThenANewPage) {
   EXPECT_EQ(boxes[0].fontSize, 120);
   // Ten rows of a header and two colour lines, 560 each.
   EXPECT_EQ(boxes[0].box, (PageRect{0, 10 * 3 * 560, 10095, 29703 - 900}));
-  EXPECT_EQ(job.surface.OnPage(2).size(), 2u);
 }
 
 TEST(CodedMapTest, AGroupEndTextThatDoesNotFitIsLeftOutButThePageStillBreaks) {
@@ -246,12 +243,13 @@ TEST(CodedMapTest, AGroupEndTextThatDoesNotFitIsLeftOutButThePageStillBreaks) {
   settings.DasteRaj = 10;
   Job job(*doc, settings, {1, 20, 1, 4});
   job.Render(1);
-  EXPECT_EQ(job.engine.PageCount(), 3);
+  EXPECT_EQ(job.engine.PageCount(), 2);
   for (const DrawCall& c : job.surface.OnPage(1))
     EXPECT_FALSE(c.kind == DrawCall::kTextBox && c.flags == (kAlignRight | kWordWrap) &&
                  c.text.find("خط") != std::string::npos);
   EXPECT_EQ(job.coded->GroupStartPages()[1], 2);
-  EXPECT_EQ(job.coded->GroupStartPages()[2], 3);
+  // After the last row no page follows, and no group starts.
+  EXPECT_EQ(job.coded->GroupStartPages()[2], CodedMapLayout::kUnknownStartPage);
 }
 
 TEST(CodedMapTest, AFirstRowOnAGroupBoundaryIsPrintedOnPageOne) {
@@ -381,9 +379,111 @@ TEST(CodedMapTest, OutOfRangeSettingsAreLimitedToWhatTheLayoutCanDo) {
   settings.TabSize = -100;
   Job job(*doc, settings, {1, 2, 1, 2});
   job.Render(1);
-  EXPECT_EQ(job.engine.PageCount(), 3);  // groups of one row
+  EXPECT_EQ(job.engine.PageCount(), 2);  // groups of one row
   const auto pieces = Pieces(job.surface, 1);
   ASSERT_FALSE(pieces.empty());
+}
+
+// The lines of one column of one page, top to bottom, each the texts drawn on it in order.
+using Line = std::vector<std::string>;
+std::vector<std::vector<Line>> ColumnsOf(const RecordingSurface& surface, int page, int columns) {
+  std::vector<std::map<int, Line>> byY(static_cast<size_t>(columns));
+  for (const DrawCall& c : surface.TextsOn(page)) {
+    const int column = std::min(columns - 1, c.box.left * columns / RecordingSurface::kA4Width);
+    byY[size_t(column)][c.box.top].push_back(c.text);
+  }
+  std::vector<std::vector<Line>> out(static_cast<size_t>(columns));
+  for (int i = 0; i < columns; ++i)
+    for (auto& [y, line] : byY[size_t(i)]) out[size_t(i)].push_back(line);
+  return out;
+}
+
+bool Holds(const Line& line, const std::string& text) {
+  return std::find(line.begin(), line.end(), text) != line.end();
+}
+
+// Jobs over a design of long, broken rows in many shapes: groups of 1 to 7 rows, one to three
+// columns, with and without tabs and the properties block. Between them they put group ends,
+// row headings and runs at every height of a column.
+struct BreakCase {
+  int rowsPerGroup, columns, tab, properties;
+};
+const BreakCase kBreakCases[] = {{1, 1, 0, 1}, {2, 1, 0, 0}, {3, 2, 0, 1}, {5, 1, 0, 1},
+                                 {5, 3, 1200, 0}, {7, 2, 1200, 1}, {4, 3, 0, 0}};
+
+struct BrokenJob {
+  explicit BrokenJob(const BreakCase& c)
+      : doc(MakeDoc(RandomRows(90, 45, 7, 5), 7)), settings(), job(nullptr) {
+    settings.DasteRaj = c.rowsPerGroup;
+    settings.ColumnCountInKodbandi = c.columns;
+    settings.TabSize = c.tab;
+    settings.PrintPropertiesInKodbandi = c.properties;
+    settings.CodingBetweenRowsAd = u"پایان دسته&خط دوم";
+    job = std::make_unique<Job>(*doc, settings, CodedMapRange{1, 45, 1, 90});
+    job->RenderAll();
+  }
+  std::unique_ptr<CDemoDoc> doc;
+  CarpetSettings settings;
+  std::unique_ptr<Job> job;
+};
+
+TEST(CodedMapBreaksTest, NoPageOfAJobIsBlank) {
+  for (const BreakCase& c : kBreakCases) {
+    BrokenJob b(c);
+    const int pages = b.job->engine.PageCount();
+    ASSERT_GT(pages, 1);
+    for (int p = 1; p <= pages; ++p)
+      EXPECT_FALSE(b.job->surface.TextsOn(p).empty())
+          << "page " << p << " of " << pages << ", groups of " << c.rowsPerGroup << ", "
+          << c.columns << " columns";
+  }
+}
+
+TEST(CodedMapBreaksTest, EveryColumnStartsWithARowHeadingAndNoneEndsWithOne) {
+  const std::string raj = "رج";
+  int continued = 0;
+  for (const BreakCase& c : kBreakCases) {
+    BrokenJob b(c);
+    std::string rowInHand;
+    for (int p = 1; p <= b.job->engine.PageCount(); ++p) {
+      for (const std::vector<Line>& column : ColumnsOf(b.job->surface, p, c.columns)) {
+        if (column.empty()) continue;
+        const std::string where = "page " + std::to_string(p) + ", groups of " +
+                                  std::to_string(c.rowsPerGroup) + ", " +
+                                  std::to_string(c.columns) + " columns";
+        // The first line names the row: a new row's heading, or the row in hand, continued.
+        ASSERT_TRUE(Holds(column.front(), raj)) << where << ": " << column.front()[0];
+        if (Holds(column.front(), kRowContinuedLabel)) {
+          ++continued;
+          EXPECT_EQ(column.front()[0], rowInHand) << where;
+        }
+        // A heading is never the last line of its column.
+        EXPECT_FALSE(Holds(column.back(), raj)) << where << ": a heading alone at the foot";
+        for (const Line& line : column)
+          if (Holds(line, raj)) rowInHand = line[0];
+      }
+    }
+  }
+  EXPECT_GT(continued, 10) << "rows run over columns and pages";
+}
+
+TEST(CodedMapBreaksTest, ARunIsNeverSplitOverTwoLines) {
+  const std::string dash = Rlm("-");
+  for (const BreakCase& c : kBreakCases) {
+    BrokenJob b(c);
+    int runs = 0;
+    for (int p = 1; p <= b.job->engine.PageCount(); ++p) {
+      const std::vector<DrawCall> texts = b.job->surface.TextsOn(p);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text != dash) continue;
+        ++runs;
+        ASSERT_TRUE(i > 0 && i + 1 < texts.size()) << "a run cut at the page's edge";
+        EXPECT_EQ(texts[i - 1].box.top, texts[i].box.top) << "page " << p;
+        EXPECT_EQ(texts[i + 1].box.top, texts[i].box.top) << "page " << p;
+      }
+    }
+    EXPECT_GT(runs, 100);
+  }
 }
 
 }  // namespace

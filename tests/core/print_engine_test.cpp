@@ -304,7 +304,7 @@ TEST(PrintEngineTest, FooterShowsTheRenderedPageWhateverTheOrder) {
   engine.BeginJob();
   RecordingSurface surface;
   engine.RenderPage(surface, 12);  // the first rendering runs the whole job
-  EXPECT_EQ(engine.PageCount(), 31);
+  EXPECT_EQ(engine.PageCount(), 30);  // no empty page follows the last row
   const auto page12 = surface.OnPage(12);
   ASSERT_GE(page12.size(), 2u);
   const std::string footer = FormatText(kFooterFormat, kRightToLeftEmbedding, 12, "قالی نمونه",

@@ -1,19 +1,26 @@
 #pragma once
 // The print surface over a QPainter: a PDF writer, a printer or a preview page. Layout units
 // are 0.01 mm with y down the page; the painter is scaled from the device's resolution so that
-// one unit is 0.01 mm on paper, and fonts are sized so a point is a point on paper.
+// one unit is 0.01 mm on paper.
+//
+// Fonts are sized in layout units and measured without regard to the device, so a job breaks
+// its pages the same way on the preview, a printer of any resolution, a PDF and in nilgo-cli.
+// Every face is resolved to an installed one (print_fonts.h).
 //
 // Text is laid out left to right, as on the printing devices the workshops' maps come from;
 // the right-to-left marks the layouts put in front of numbers and separators, and the
 // embeddings in front of Persian texts, make Qt's bidirectional layout order them for a
 // Persian reader. Qt shapes the Persian letters.
-//
-// It depends only on QtGui and the core's Surface, so the desktop program can use it as is.
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPen>
 #include <QString>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "print/surface.h"
 
@@ -25,8 +32,8 @@ namespace nilgo {
 class QPainterSurface : public Surface {
  public:
   // painter must be active. With a paged device, every page after the first starts a new
-  // sheet of it; the page size is its paint rectangle. Without one (a preview page), the
-  // size is given in 0.01 mm.
+  // sheet of it; the page is its printable area. Without one (a preview page), the size is
+  // given in 0.01 mm.
   QPainterSurface(QPainter& painter, QPagedPaintDevice* pages);
   QPainterSurface(QPainter& painter, int pageWidth, int pageHeight);
 
@@ -47,25 +54,43 @@ class QPainterSurface : public Surface {
   void DrawRectangle(const PageRect& box) override;
   void DrawImage(const PageRect& box, const DesignImage& image) override;
 
+  // The Qt font a page font prints in: its face resolved, its size in layout units.
+  static QFont ToQFont(const PrintFont& font);
   // A design image as Qt draws it: top row first, indexed through its palette.
   static QImage ToQImage(const DesignImage& image);
 
  private:
+  struct Shaped {
+    TextExtent extent;
+    double ascent = 0;
+    QList<QGlyphRun> runs;  // filled on first drawing
+    bool shaped = false;
+  };
   void ApplyUnits();
   int Dpi() const;
+  Shaped& Lookup(std::string_view text);
 
   QPainter& painter_;
   QPagedPaintDevice* pages_ = nullptr;
   int width_ = 0, height_ = 0;
   bool started_ = false;
+  // Whether the device takes shaped glyphs as they are (a PDF); others get the text.
+  bool drawsGlyphs_ = false;
   QFont font_;
   PrintFont asked_;
   bool hasFont_ = false;
   QColor textColor_{Qt::black};
   QPen pen_;
   QColor brush_{Qt::white};
-  // Layouts measure the same numbers and words over and over; shaping them once is enough.
-  QHash<QString, TextExtent> extents_;
+  // A coded map repeats the same numbers and words thousands of times: each is measured and
+  // shaped once per font.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using ShapeTable = std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>>;
+  ShapeTable* shapes_ = nullptr;
+  std::unordered_map<std::string, ShapeTable> byFont_;
 };
 
 }  // namespace nilgo

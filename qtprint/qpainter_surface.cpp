@@ -1,18 +1,23 @@
-#include "qpainter_surface.h"
+#include "qtprint/qpainter_surface.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "imaging/design_image.h"
+#include "qtprint/page_setup.h"
+#include "qtprint/print_fonts.h"
 
 namespace nilgo {
 namespace {
 
 constexpr double kUnitsPerInch = 2540.0;  // 0.01 mm
+constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
 
 QColor ToQColor(uint32_t color) { return QColor(ColorR(color), ColorG(color), ColorB(color)); }
 
@@ -22,16 +27,19 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-int Units(double pixels, int dpi) { return int(std::lround(pixels * kUnitsPerInch / dpi)); }
+std::string FontKey(const PrintFont& font) {
+  return font.face + '\x1F' + std::to_string(font.size) + '\x1F' + std::to_string(font.weight);
+}
 
 }  // namespace
 
 QPainterSurface::QPainterSurface(QPainter& painter, QPagedPaintDevice* pages)
     : painter_(painter), pages_(pages) {
-  const QRect paint = pages->pageLayout().paintRectPixels(Dpi());
-  width_ = Units(paint.width(), Dpi());
-  height_ = Units(paint.height(), Dpi());
+  const PrintableArea area = AreaOf(pages->pageLayout());
+  width_ = area.width;
+  height_ = area.height;
   pen_ = QPen(Qt::black, 1);
+  drawsGlyphs_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
 }
 
 QPainterSurface::QPainterSurface(QPainter& painter, int pageWidth, int pageHeight)
@@ -61,34 +69,41 @@ void QPainterSurface::BeginPage(int) {
 
 void QPainterSurface::EndPage() {}
 
+QFont QPainterSurface::ToQFont(const PrintFont& font) {
+  QFont f(ResolvedPrintFace(ToQString(font.face)));
+  // A pixel of this font is one layout unit: the painter's scale makes it 0.01 mm on paper
+  // on every device, and no device's resolution enters its measures.
+  f.setPixelSize(std::max(1, int(std::lround(std::max(1, font.size) / 10.0 * kUnitsPerPoint))));
+  f.setWeight(QFont::Weight(std::clamp(font.weight, 100, 900)));
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(true);
+  return f;
+}
+
 void QPainterSurface::SetFont(const PrintFont& font) {
   if (hasFont_ && font == asked_) return;
   hasFont_ = true;
   asked_ = font;
-  QFont f;
-  if (!font.face.empty()) f.setFamily(ToQString(font.face));
-  // The size is on paper; the painter's scale would enlarge a device-sized font once more.
-  f.setPointSizeF(std::max(1, font.size) / 10.0 * kUnitsPerInch / Dpi());
-  f.setWeight(QFont::Weight(std::clamp(font.weight, 100, 900)));
-  font_ = f;
+  font_ = ToQFont(font);
+  shapes_ = &byFont_[FontKey(font)];
   painter_.setFont(font_);
 }
 
-TextExtent QPainterSurface::MeasureText(std::string_view text) {
-  QString key = ToQString(asked_.face);
-  key += QChar(0x1F);
-  key += QString::number(asked_.size) + QChar(0x1F) + QString::number(asked_.weight) + QChar(0x1F);
-  key += ToQString(text);
-  if (const auto it = extents_.constFind(key); it != extents_.constEnd()) return *it;
-  const QFontMetricsF metrics(font_, painter_.device());
-  const TextExtent extent{int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
-                          int(std::lround(metrics.height()))};
-  extents_.insert(key, extent);
-  return extent;
+QPainterSurface::Shaped& QPainterSurface::Lookup(std::string_view text) {
+  if (!shapes_) SetFont(PrintFont{});
+  if (const auto it = shapes_->find(text); it != shapes_->end()) return it->second;
+  const QFontMetricsF metrics(font_);
+  Shaped shaped;
+  shaped.extent = {int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
+                   int(std::lround(metrics.height()))};
+  shaped.ascent = metrics.ascent();
+  return shapes_->emplace(std::string(text), std::move(shaped)).first->second;
 }
 
+TextExtent QPainterSurface::MeasureText(std::string_view text) { return Lookup(text).extent; }
+
 int QPainterSurface::MeasureWrappedHeight(std::string_view text, int width) {
-  const QFontMetricsF metrics(font_, painter_.device());
+  const QFontMetricsF metrics(font_);
   const QRectF r =
       metrics.boundingRect(QRectF(0, 0, width, 1e9),
                            Qt::AlignAbsolute | Qt::AlignRight | Qt::TextWordWrap, ToQString(text));
@@ -96,15 +111,32 @@ int QPainterSurface::MeasureWrappedHeight(std::string_view text, int width) {
 }
 
 void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned align) {
-  const QString s = ToQString(text);
-  const QFontMetricsF metrics(font_, painter_.device());
+  Shaped& shaped = Lookup(text);
   double left = x;
   if (align & (kAlignRight | kAlignCenter)) {
-    const double w = metrics.horizontalAdvance(s);
+    const double w = shaped.extent.width;
     left = (align & kAlignRight) ? x - w : x - w / 2;
   }
   painter_.setPen(textColor_);
-  painter_.drawText(QPointF(left, y + metrics.ascent()), s);
+  if (!drawsGlyphs_) {
+    painter_.drawText(QPointF(left, y + shaped.ascent), ToQString(text));
+    return;
+  }
+  // A PDF takes the glyphs as shaped once; shaping every repeat again is most of the time a
+  // long map would otherwise take.
+  if (!shaped.shaped) {
+    QTextLayout layout(ToQString(text), font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    shaped.runs = layout.glyphRuns();
+    shaped.shaped = true;
+  }
+  for (const QGlyphRun& run : shaped.runs) painter_.drawGlyphRun(QPointF(left, y), run);
 }
 
 void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, unsigned flags) {
