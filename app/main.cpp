@@ -4,8 +4,8 @@
 #include <csignal>
 #include <new>
 
-#include "shell/demo_app.h"
-#include "shell/shell_texts.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/shell_texts.h"
 
 namespace {
 

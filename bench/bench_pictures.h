@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo::bench {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "bench_pictures.h"
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 
 namespace {
 

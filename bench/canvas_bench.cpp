@@ -9,10 +9,10 @@
 #include <QImage>
 #include <memory>
 
+#include "app/canvas/frame_builder.h"
+#include "app/edit/qimage_convert.h"
 #include "bench_pictures.h"
-#include "canvas/frame_builder.h"
-#include "edit/qimage_convert.h"
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
 
 namespace nilgo::bench {
 namespace {

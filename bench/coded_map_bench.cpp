@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/print_engine.h"
-#include "settings/carpet_settings.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/print_engine.h"
+#include "core/settings/carpet_settings.h"
 
 namespace {
 

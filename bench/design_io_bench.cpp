@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_pictures.h"
-#include "imaging/codecs/codec_registry.h"
-#include "io/design_files.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/io/design_files.h"
 
 namespace {
 

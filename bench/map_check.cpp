@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/image_types.h"
-#include "io/design_files.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/io/design_files.h"
 
 namespace {
 

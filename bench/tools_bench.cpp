@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "bench_pictures.h"
-#include "model/demo_doc.h"
-#include "tools/pen_tools.h"
-#include "tools/selection_tool.h"
-#include "tools/tool_ids.h"
+#include "core/model/demo_doc.h"
+#include "core/tools/pen_tools.h"
+#include "core/tools/selection_tool.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo::bench {
 namespace {

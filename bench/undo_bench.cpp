@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_pictures.h"
-#include "imaging/image_serial.h"
-#include "model/undo_history.h"
+#include "core/imaging/image_serial.h"
+#include "core/model/undo_history.h"
 
 namespace nilgo::bench {
 namespace {

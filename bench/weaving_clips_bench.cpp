@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "weaving/clip_player.h"
-#include "weaving/qt_media.h"
-#include "weaving/reading.h"
+#include "app/weaving/qt_media.h"
+#include "core/weaving/clip_player.h"
+#include "core/weaving/reading.h"
 
 using namespace nilgo;
 

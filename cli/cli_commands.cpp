@@ -7,16 +7,16 @@
 #include <ostream>
 #include <sstream>
 
-#include "colorcard/map_onto_card.h"
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/image_types.h"
-#include "imaging/color_mapping.h"
-#include "imaging/density_units.h"
-#include "io/companion.h"
-#include "io/design_files.h"
-#include "settings/carpet_settings.h"
-#include "settings/folders.h"
-#include "util/text.h"
+#include "core/colorcard/map_onto_card.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/imaging/color_mapping.h"
+#include "core/imaging/density_units.h"
+#include "core/io/companion.h"
+#include "core/io/design_files.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/folders.h"
+#include "core/util/text.h"
 
 namespace nilgo::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/prompt.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 class CDemoDoc;

@@ -10,17 +10,17 @@
 #include <tuple>
 
 #include "cli_commands.h"
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/coded_map_range_dialog.h"
-#include "print/picture_layout.h"
-#include "print/print_engine.h"
-#include "print/print_rules.h"
-#include "print/program_version.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/coded_map_range_dialog.h"
+#include "core/print/picture_layout.h"
+#include "core/print/print_engine.h"
+#include "core/print/print_rules.h"
+#include "core/print/program_version.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/atomic_file.h"
 #include "qtprint/page_setup.h"
 #include "qtprint/print_job.h"
-#include "settings/carpet_settings.h"
-#include "util/atomic_file.h"
 
 namespace nilgo::cli {
 namespace {

@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "cli_commands.h"
-#include "model/demo_doc.h"
-#include "weaving/reading.h"
+#include "core/model/demo_doc.h"
+#include "core/weaving/reading.h"
 
 namespace nilgo::cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/codec_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<nilgo::DesignImage> frames;

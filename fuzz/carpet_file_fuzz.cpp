@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "io/carpet_file.h"
+#include "core/io/carpet_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nilgo::CarpetFileContent content;

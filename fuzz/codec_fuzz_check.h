@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/codec_registry.h"
 
 namespace nilgo {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "imaging/image_serial.h"
+#include "core/imaging/image_serial.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nilgo::DesignImage image;

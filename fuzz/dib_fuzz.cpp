@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "edit/clip_data.h"
+#include "core/edit/clip_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nilgo::DesignImage image;

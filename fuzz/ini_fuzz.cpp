@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/carpet_settings.h"
-#include "settings/private_profile.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/private_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/nilgo-ini-fuzz-" + std::to_string(getpid()) + ".ini";

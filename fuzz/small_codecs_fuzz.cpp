@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/jpeg2000_codec.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/jpeg2000_codec.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "io/text_design.h"
+#include "core/io/text_design.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nilgo::DesignImage image;

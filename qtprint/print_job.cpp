@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 
-#include "print/print_engine.h"
+#include "core/print/print_engine.h"
 #include "qtprint/qpainter_surface.h"
 
 namespace nilgo {

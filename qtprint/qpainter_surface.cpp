@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 #include "qtprint/page_setup.h"
 #include "qtprint/print_fonts.h"
 

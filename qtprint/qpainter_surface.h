@@ -22,7 +22,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "print/surface.h"
+#include "core/print/surface.h"
 
 class QPainter;
 class QPagedPaintDevice;

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <map>
 
-#include "canvas/demo_view.h"
-#include "canvas/tool_cursors.h"
-#include "model/canvas_geometry.h"
-#include "shell/shell_context.h"
-#include "tools/pen_tools.h"
-#include "tools/round_cursor.h"
-#include "tools/stamp.h"
-#include "tools/tool_ids.h"
+#include "app/canvas/demo_view.h"
+#include "app/canvas/tool_cursors.h"
+#include "app/shell/shell_context.h"
+#include "core/model/canvas_geometry.h"
+#include "core/tools/pen_tools.h"
+#include "core/tools/round_cursor.h"
+#include "core/tools/stamp.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

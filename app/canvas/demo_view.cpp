@@ -1,4 +1,4 @@
-#include "canvas/demo_view.h"
+#include "app/canvas/demo_view.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -13,14 +13,14 @@
 #include <cmath>
 #include <tuple>
 
-#include "canvas/frame_builder.h"
-#include "edit/floating_layer.h"
-#include "io/design_files.h"
-#include "model/canvas_geometry.h"
-#include "settings/carpet_settings.h"
-#include "settings/folders.h"
-#include "shell/shell_context.h"
-#include "tools/ants_outline.h"
+#include "app/canvas/frame_builder.h"
+#include "app/shell/shell_context.h"
+#include "core/edit/floating_layer.h"
+#include "core/io/design_files.h"
+#include "core/model/canvas_geometry.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/folders.h"
+#include "core/tools/ants_outline.h"
 
 namespace nilgo {
 

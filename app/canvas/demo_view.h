@@ -11,11 +11,11 @@
 #include <array>
 #include <vector>
 
-#include "io/autosave.h"
-#include "model/demo_doc.h"
-#include "model/knot_frame.h"
-#include "print/coded_map_layout.h"
-#include "tools/selection_tool.h"
+#include "core/io/autosave.h"
+#include "core/model/demo_doc.h"
+#include "core/model/knot_frame.h"
+#include "core/print/coded_map_layout.h"
+#include "core/tools/selection_tool.h"
 
 namespace nilgo {
 

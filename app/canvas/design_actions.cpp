@@ -1,19 +1,19 @@
-#include "canvas/design_actions.h"
+#include "app/canvas/design_actions.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include "canvas/demo_view.h"
-#include "dialogs/dimensions_window.h"
-#include "dialogs/select_rows_dialog.h"
-#include "edit/clip_data.h"
-#include "edit/clipboard_commands.h"
-#include "edit/edit_commands.h"
-#include "edit/floating_layer.h"
-#include "edit/raster_commands.h"
-#include "model/canvas_geometry.h"
-#include "shell/message_prompt.h"
-#include "widgets/action_hint.h"
+#include "app/canvas/demo_view.h"
+#include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/select_rows_dialog.h"
+#include "app/edit/clipboard_commands.h"
+#include "app/shell/message_prompt.h"
+#include "app/widgets/action_hint.h"
+#include "core/edit/clip_data.h"
+#include "core/edit/edit_commands.h"
+#include "core/edit/floating_layer.h"
+#include "core/edit/raster_commands.h"
+#include "core/model/canvas_geometry.h"
 
 namespace nilgo {
 

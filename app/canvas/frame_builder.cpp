@@ -1,4 +1,4 @@
-#include "canvas/frame_builder.h"
+#include "app/canvas/frame_builder.h"
 
 #include <array>
 

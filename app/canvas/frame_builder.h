@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "model/knot_frame.h"
+#include "core/model/knot_frame.h"
 
 namespace nilgo {
 

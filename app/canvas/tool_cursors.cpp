@@ -1,4 +1,4 @@
-#include "canvas/tool_cursors.h"
+#include "app/canvas/tool_cursors.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
-#include "tools/round_cursor.h"
+#include "core/tools/round_cursor.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "colorcard/card_list.h"
+#include "app/colorcard/card_list.h"
 
 #include <QApplication>
 #include <QCursor>

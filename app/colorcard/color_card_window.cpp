@@ -1,4 +1,4 @@
-#include "colorcard/color_card_window.h"
+#include "app/colorcard/color_card_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,12 +9,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "colorcard/card_list.h"
-#include "colorcard/card_ops.h"
-#include "colorcard/color_properties_dialog.h"
-#include "dialogs/dialog_runner.h"
-#include "shell/message_prompt.h"
-#include "shell/shell_context.h"
+#include "app/colorcard/card_list.h"
+#include "app/colorcard/color_properties_dialog.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/shell/message_prompt.h"
+#include "app/shell/shell_context.h"
+#include "core/colorcard/card_ops.h"
 
 namespace nilgo {
 namespace {
@@ -220,7 +220,7 @@ void CDlgIC::StoreListSelection() {
 
 void CDlgIC::ShowProperties() {
   StoreListSelection();
-  ColorPropertiesDialog dialog(*doc_, settings_ ? *settings_ : CarpetSettings{}, this);
+  CDlgColorProperties dialog(*doc_, settings_ ? *settings_ : CarpetSettings{}, this);
   dialog.exec();
   Refresh();
 }

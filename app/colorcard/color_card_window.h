@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "colorcard/card_sort.h"
-#include "model/demo_doc.h"
-#include "settings/carpet_settings.h"
+#include "core/colorcard/card_sort.h"
+#include "core/model/demo_doc.h"
+#include "core/settings/carpet_settings.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "colorcard/color_properties_dialog.h"
+#include "app/colorcard/color_properties_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -36,7 +36,7 @@ constexpr Box kBoxes[] = {
 
 }  // namespace
 
-ColorPropertiesDialog::ColorPropertiesDialog(CDemoDoc& doc, const CarpetSettings& settings,
+CDlgColorProperties::CDlgColorProperties(CDemoDoc& doc, const CarpetSettings& settings,
                                              QWidget* parent)
     : QDialog(parent),
       doc_(doc),
@@ -72,18 +72,18 @@ ColorPropertiesDialog::ColorPropertiesDialog(CDemoDoc& doc, const CarpetSettings
   ShowBoxes();
 }
 
-void ColorPropertiesDialog::ShowBoxes() {
+void CDlgColorProperties::ShowBoxes() {
   const ColorPropertiesModel::Texts& texts = model_.Boxes();
   for (int i = 0; i < boxes_.size(); ++i)
     boxes_[i]->setText(QString::fromStdString(texts.*kBoxes[i].text));
 }
 
-void ColorPropertiesDialog::accept() {
+void CDlgColorProperties::accept() {
   model_.Apply(doc_, name_->text().toStdString(), kind_->currentIndex());
   QDialog::accept();
 }
 
-void ColorPropertiesDialog::reject() {
+void CDlgColorProperties::reject() {
   CloseColorProperties(doc_);
   QDialog::reject();
 }

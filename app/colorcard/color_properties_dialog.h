@@ -4,17 +4,17 @@
 // model; confirming hands the name and kind back to it, which decides about the undo step.
 #include <QDialog>
 
-#include "colorcard/yarn_stats.h"
+#include "core/colorcard/yarn_stats.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace nilgo {
 
-class ColorPropertiesDialog : public QDialog {
+class CDlgColorProperties : public QDialog {
   Q_OBJECT
  public:
-  ColorPropertiesDialog(CDemoDoc& doc, const CarpetSettings& settings, QWidget* parent = nullptr);
+  CDlgColorProperties(CDemoDoc& doc, const CarpetSettings& settings, QWidget* parent = nullptr);
 
   QComboBox* KindList() const { return kind_; }
   QLineEdit* NameBox() const { return name_; }

@@ -1,4 +1,4 @@
-#include "dialogs/carpet_page.h"
+#include "app/dialogs/carpet_page.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

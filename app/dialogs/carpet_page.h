@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-#include "colorcard/yarn_stats.h"
+#include "core/colorcard/yarn_stats.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "dialogs/dialog_runner.h"
+#include "app/dialogs/dialog_runner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,8 +6,8 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 
-#include "dialogs/select_rows_dialog.h"
-#include "dialogs/text_dialog.h"
+#include "app/dialogs/select_rows_dialog.h"
+#include "app/dialogs/text_dialog.h"
 
 namespace nilgo {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "imaging/text_record.h"
-#include "util/prompt.h"
+#include "core/imaging/text_record.h"
+#include "core/util/prompt.h"
 
 class QEvent;
 class QPrinter;

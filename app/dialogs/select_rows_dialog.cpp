@@ -1,4 +1,4 @@
-#include "dialogs/select_rows_dialog.h"
+#include "app/dialogs/select_rows_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "imaging/density_units.h"
-#include "tools/selection_tool.h"
+#include "core/imaging/density_units.h"
+#include "core/tools/selection_tool.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "dialogs/settings_sheet.h"
+#include "app/dialogs/settings_sheet.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -13,13 +13,13 @@
 #include <cmath>
 #include <vector>
 
-#include "dialogs/carpet_page.h"
-#include "dialogs/coded_map_page.h"
-#include "dialogs/dimensions_window.h"
-#include "dialogs/settings_texts.h"
-#include "imaging/dimensions_dialog.h"
-#include "settings/carpet_settings.h"
-#include "shell/message_prompt.h"
+#include "app/dialogs/carpet_page.h"
+#include "app/dialogs/coded_map_settings_page.h"
+#include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/settings_texts.h"
+#include "app/shell/message_prompt.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/settings/carpet_settings.h"
 
 namespace nilgo {
 
@@ -109,10 +109,10 @@ class GeneralPage : public SheetPage {
 // The coded map's page: its fields live in their own widget.
 class CodedMapSheetPage : public SheetPage {
  public:
-  CodedMapSheetPage() : SheetPage(CodedMapSettingsPage::HelpTopic()) {
+  CodedMapSheetPage() : SheetPage(CDlgSettingKodbandiPage::HelpTopic()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    fields_ = new CodedMapSettingsPage(this);
+    fields_ = new CDlgSettingKodbandiPage(this);
     layout->addWidget(fields_);
   }
   void Load(const CarpetSettings& s) override { fields_->Load(s); }
@@ -122,7 +122,7 @@ class CodedMapSheetPage : public SheetPage {
   void Store(CarpetSettings& s) const override { fields_->Store(s); }
 
  private:
-  CodedMapSettingsPage* fields_;
+  CDlgSettingKodbandiPage* fields_;
 };
 
 // The carpet and yarn page: its fields live in their own widget, whose model refuses a largest

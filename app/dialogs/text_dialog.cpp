@@ -1,4 +1,4 @@
-#include "dialogs/text_dialog.h"
+#include "app/dialogs/text_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "edit/text_knots.h"
+#include "app/edit/text_knots.h"
 
 namespace nilgo {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "imaging/text_record.h"
+#include "core/imaging/text_record.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "edit/clipboard_commands.h"
+#include "app/edit/clipboard_commands.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,12 +10,12 @@
 #include <memory>
 #include <span>
 
-#include "edit/clip_data.h"
-#include "edit/floating_layer.h"
-#include "imaging/image_serial.h"
-#include "edit/qimage_convert.h"
-#include "model/demo_doc.h"
-#include "util/prompt.h"
+#include "app/edit/qimage_convert.h"
+#include "core/edit/clip_data.h"
+#include "core/edit/floating_layer.h"
+#include "core/imaging/image_serial.h"
+#include "core/model/demo_doc.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "edit/clip_data.h"
+#include "core/edit/clip_data.h"
 
 class QMimeData;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "edit/qimage_convert.h"
+#include "app/edit/qimage_convert.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <memory>
 
-#include "edit/clip_data.h"
-#include "imaging/design_image.h"
+#include "core/edit/clip_data.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "edit/text_knots.h"
+#include "app/edit/text_knots.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/text_placement.h"
+#include "core/tools/text_placement.h"
 
 namespace nilgo {
 

@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QImage>
 
-#include "imaging/text_record.h"
-#include "model/demo_doc.h"
-#include "util/prompt.h"
+#include "core/imaging/text_record.h"
+#include "core/model/demo_doc.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

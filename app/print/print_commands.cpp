@@ -1,16 +1,16 @@
-#include "print/print_commands.h"
+#include "app/print/print_commands.h"
 
 #include <QApplication>
 #include <QPrinter>
 #include <memory>
 
-#include "dialogs/dialog_runner.h"
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/coding_range_dialog.h"
-#include "print/picture_layout.h"
-#include "print/print_preview_window.h"
-#include "print/print_texts.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/print/coded_map_range_dialog.h"
+#include "app/print/print_preview_window.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/picture_layout.h"
+#include "core/print/print_texts.h"
 
 namespace nilgo {
 namespace {
@@ -67,10 +67,10 @@ PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
 PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
                                          const CarpetSettings& settings, Prompt& prompt,
                                          DialogRunner& dialogs,
-                                         const std::function<bool(CodingRangeDialog&)>& askRange,
+                                         const std::function<bool(CDlgCodingSettingWindow&)>& askRange,
                                          CodedMapRange* chosen) {
   if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return nullptr;
-  CodingRangeDialog dialog(doc, prompt, dialogs, parent);
+  CDlgCodingSettingWindow dialog(doc, prompt, dialogs, parent);
   const bool confirmed = askRange ? askRange(dialog) : dialog.exec() == QDialog::Accepted;
   if (!confirmed) return nullptr;
   if (chosen) *chosen = dialog.Range();

@@ -4,7 +4,7 @@
 // numbering and asks for its range of rows and knots.
 #include <functional>
 
-#include "print/print_rules.h"
+#include "core/print/print_rules.h"
 #include "qtprint/page_setup.h"
 
 class QPrinter;
@@ -13,7 +13,7 @@ class QWidget;
 namespace nilgo {
 
 class CDemoDoc;
-class CodingRangeDialog;
+class CDlgCodingSettingWindow;
 class DialogRunner;
 class PrintPreviewWindow;
 class Prompt;
@@ -41,7 +41,7 @@ PrintPreviewWindow* PrintPicturePreview(QWidget* parent, const CDemoDoc& doc,
 // The range confirmed in the dialog is written to chosen when it is given.
 PrintPreviewWindow* PrintCodedMapPreview(
     QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings, Prompt& prompt,
-    DialogRunner& dialogs, const std::function<bool(CodingRangeDialog&)>& askRange = {},
+    DialogRunner& dialogs, const std::function<bool(CDlgCodingSettingWindow&)>& askRange = {},
     CodedMapRange* chosen = nullptr);
 
 // The tool bar's print command: the job of the given kind (the plain picture, or the coded map

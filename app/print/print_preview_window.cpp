@@ -1,4 +1,4 @@
-#include "print/print_preview_window.h"
+#include "app/print/print_preview_window.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -14,15 +14,15 @@
 #include <climits>
 #include <span>
 
-#include "dialogs/dialog_runner.h"
-#include "model/demo_doc.h"
-#include "print/page_layout.h"
-#include "print/print_commands.h"
-#include "print/print_texts.h"
-#include "print/print_window_texts.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/print/print_commands.h"
+#include "app/print/print_window_texts.h"
+#include "app/shell/shell_texts.h"
+#include "core/model/demo_doc.h"
+#include "core/print/page_layout.h"
+#include "core/print/print_texts.h"
+#include "core/util/atomic_file.h"
 #include "qtprint/print_job.h"
-#include "shell/shell_texts.h"
-#include "util/atomic_file.h"
 
 namespace nilgo {
 namespace {

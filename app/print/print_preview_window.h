@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "print/print_engine.h"
+#include "core/print/print_engine.h"
 
 class QLabel;
 class QPrintPreviewWidget;

@@ -1,4 +1,4 @@
-#include "shell/capture_dialog.h"
+#include "app/shell/capture_dialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
 
 namespace nilgo {
 

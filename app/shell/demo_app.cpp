@@ -1,4 +1,4 @@
-#include "shell/demo_app.h"
+#include "app/shell/demo_app.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,22 +13,22 @@
 #include <QTranslator>
 #include <QUrl>
 
-#include "canvas/demo_view.h"
-#include "dialogs/dimensions_window.h"
-#include "io/autosave.h"
-#include "io/companion.h"
-#include "io/design_files.h"
-#include "io/new_design.h"
-#include "io/recovery_walk.h"
-#include "print/print_commands.h"
-#include "settings/folders.h"
-#include "shell/design_window.h"
-#include "shell/file_dialogs.h"
-#include "shell/help_window.h"
-#include "shell/main_frame.h"
-#include "shell/message_prompt.h"
-#include "shell/shell_context.h"
-#include "shell/shell_texts.h"
+#include "app/canvas/demo_view.h"
+#include "app/dialogs/dimensions_dialog.h"
+#include "app/print/print_commands.h"
+#include "app/shell/design_window.h"
+#include "app/shell/file_dialogs.h"
+#include "app/shell/help_window.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/message_prompt.h"
+#include "app/shell/shell_context.h"
+#include "app/shell/shell_texts.h"
+#include "core/io/autosave.h"
+#include "core/io/companion.h"
+#include "core/io/design_files.h"
+#include "core/io/new_design.h"
+#include "core/io/recovery_walk.h"
+#include "core/settings/folders.h"
 
 #ifndef NILGO_SOURCE_DIR
 #define NILGO_SOURCE_DIR ""

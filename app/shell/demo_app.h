@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "settings/carpet_settings.h"
-#include "shell/profile_values.h"
-#include "dialogs/dialog_runner.h"
-#include "util/prompt.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/shell/profile_values.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
 
 class QProcess;
 

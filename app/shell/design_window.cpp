@@ -1,10 +1,10 @@
-#include "shell/design_window.h"
+#include "app/shell/design_window.h"
 
 #include <QCloseEvent>
 #include <QSplitter>
 
-#include "canvas/demo_view.h"
-#include "io/autosave.h"
+#include "app/canvas/demo_view.h"
+#include "core/io/autosave.h"
 
 namespace nilgo {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 class QSplitter;
 

@@ -1,9 +1,9 @@
-#include "shell/file_dialogs.h"
+#include "app/shell/file_dialogs.h"
 
 #include <QFileDialog>
 
-#include "imaging/codecs/image_types.h"
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
+#include "core/imaging/codecs/image_types.h"
 
 namespace nilgo {
 

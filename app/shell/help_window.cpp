@@ -1,4 +1,4 @@
-#include "shell/help_window.h"
+#include "app/shell/help_window.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
 
 namespace nilgo {
 

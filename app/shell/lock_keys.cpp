@@ -1,4 +1,4 @@
-#include "shell/lock_keys.h"
+#include "app/shell/lock_keys.h"
 
 #include <QGuiApplication>
 

@@ -1,10 +1,10 @@
-#include "shell/logo_mdi.h"
+#include "app/shell/logo_mdi.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
 
 namespace nilgo {
 

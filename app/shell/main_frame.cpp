@@ -1,4 +1,4 @@
-#include "shell/main_frame.h"
+#include "app/shell/main_frame.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -12,32 +12,32 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "canvas/demo_view.h"
-#include "canvas/design_actions.h"
-#include "dialogs/dimensions_window.h"
-#include "dialogs/settings_sheet.h"
-#include "dialogs/text_dialog.h"
-#include "edit/clipboard_commands.h"
-#include "edit/text_knots.h"
-#include "settings/folders.h"
-#include "shell/command_ids.h"
-#include "shell/demo_app.h"
-#include "shell/design_window.h"
-#include "shell/lock_keys.h"
-#include "shell/logo_mdi.h"
-#include "shell/option_bars.h"
-#include "shell/profile_values.h"
-#include "shell/recent_files.h"
-#include "shell/scanner.h"
-#include "shell/shell_context.h"
-#include "shell/status_panes.h"
-#include "tools/tool_ids.h"
-#include "widgets/action_hint.h"
-#include "widgets/color_box.h"
-#include "widgets/command_icons.h"
-#include "widgets/histogram_pane.h"
-#include "widgets/layer_manager.h"
-#include "widgets/gradient_pane.h"
+#include "app/canvas/demo_view.h"
+#include "app/canvas/design_actions.h"
+#include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/settings_sheet.h"
+#include "app/dialogs/text_dialog.h"
+#include "app/edit/clipboard_commands.h"
+#include "app/edit/text_knots.h"
+#include "app/shell/command_ids.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/design_window.h"
+#include "app/shell/lock_keys.h"
+#include "app/shell/logo_mdi.h"
+#include "app/shell/option_bars.h"
+#include "app/shell/profile_values.h"
+#include "app/shell/recent_files.h"
+#include "app/shell/scanner.h"
+#include "app/shell/shell_context.h"
+#include "app/shell/status_panes.h"
+#include "app/widgets/action_hint.h"
+#include "app/widgets/color_box.h"
+#include "app/widgets/command_icons.h"
+#include "app/widgets/gradient_pane.h"
+#include "app/widgets/histogram_pane.h"
+#include "app/widgets/layer_manager.h"
+#include "core/settings/folders.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 
@@ -561,7 +561,7 @@ QDockWidget* CMainFrame::AddDock(int commandId, const char* title, QWidget* cont
 
 void CMainFrame::BuildDocks() {
   colorBox_ = new ColorBox(this);
-  spectrum_ = new SpectrumPane(context_, this);
+  spectrum_ = new CDlgGradient(context_, this);
   layers_ = new LayerManager(this);
   histogram_ = new HistogramPane(this);
   AddDock(kCmdActiveColor, kColorBoxTitle, colorBox_, Qt::RightDockWidgetArea);

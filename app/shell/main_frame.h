@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/text_record.h"
-#include "model/demo_doc.h"
-#include "shell/shell_texts.h"
-#include "weaving/weaving_session.h"
+#include "app/shell/shell_texts.h"
+#include "core/imaging/text_record.h"
+#include "core/model/demo_doc.h"
+#include "core/weaving/weaving_session.h"
 
 class QActionGroup;
 class QDockWidget;
@@ -37,7 +37,7 @@ class OptionBars;
 class RecentFiles;
 class Scanner;
 class ShellContext;
-class SpectrumPane;
+class CDlgGradient;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow {
@@ -168,7 +168,7 @@ class CMainFrame : public QMainWindow {
   LayerManager* layers_ = nullptr;
   HistogramPane* histogram_ = nullptr;
   ColorBox* colorBox_ = nullptr;
-  SpectrumPane* spectrum_ = nullptr;
+  CDlgGradient* spectrum_ = nullptr;
   RecentFiles* recent_;
   DesignActions* designActions_ = nullptr;
   std::unique_ptr<Scanner> scanner_;

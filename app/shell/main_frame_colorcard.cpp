@@ -5,14 +5,14 @@
 #include <QSplitter>
 #include <algorithm>
 
-#include "colorcard/card_ops.h"
-#include "colorcard/color_card_window.h"
-#include "shell/demo_app.h"
-#include "shell/design_window.h"
-#include "shell/logo_mdi.h"
-#include "imaging/color_mapping.h"
-#include "shell/main_frame.h"
-#include "shell/message_prompt.h"
+#include "app/colorcard/color_card_window.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/design_window.h"
+#include "app/shell/logo_mdi.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/message_prompt.h"
+#include "core/colorcard/card_ops.h"
+#include "core/imaging/color_mapping.h"
 
 namespace nilgo {
 

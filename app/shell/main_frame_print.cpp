@@ -4,15 +4,15 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "canvas/demo_view.h"
-#include "print/coded_map_layout.h"
-#include "print/print_commands.h"
-#include "print/print_texts.h"
-#include "print/print_window_texts.h"
-#include "shell/command_ids.h"
-#include "shell/demo_app.h"
-#include "shell/main_frame.h"
-#include "widgets/action_hint.h"
+#include "app/canvas/demo_view.h"
+#include "app/print/print_commands.h"
+#include "app/print/print_window_texts.h"
+#include "app/shell/command_ids.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/main_frame.h"
+#include "app/widgets/action_hint.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/print_texts.h"
 
 namespace nilgo {
 

@@ -10,15 +10,15 @@
 #include <QSplitter>
 #include <algorithm>
 
-#include "colorcard/card_ops.h"
-#include "print/print_window_texts.h"
-#include "shell/demo_app.h"
-#include "shell/design_window.h"
-#include "shell/logo_mdi.h"
-#include "shell/main_frame.h"
-#include "weaving/spoken_clips.h"
-#include "weaving/weaving_box.h"
-#include "weaving/weaving_texts.h"
+#include "app/print/print_window_texts.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/design_window.h"
+#include "app/shell/logo_mdi.h"
+#include "app/shell/main_frame.h"
+#include "app/weaving/weaving_box.h"
+#include "app/weaving/weaving_texts.h"
+#include "core/colorcard/card_ops.h"
+#include "core/weaving/spoken_clips.h"
 
 namespace nilgo {
 

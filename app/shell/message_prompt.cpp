@@ -1,4 +1,4 @@
-#include "shell/message_prompt.h"
+#include "app/shell/message_prompt.h"
 
 namespace nilgo {
 

@@ -3,8 +3,8 @@
 // the core gives them, so they are answered where every other dialog is.
 #include <QWidget>
 
-#include "dialogs/dialog_runner.h"
-#include "util/prompt.h"
+#include "app/dialogs/dialog_runner.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "shell/option_bars.h"
+#include "app/shell/option_bars.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -18,11 +18,11 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/command_ids.h"
-#include "shell/shell_context.h"
-#include "shell/shell_texts.h"
-#include "tools/tool_ids.h"
-#include "widgets/command_icons.h"
+#include "app/shell/command_ids.h"
+#include "app/shell/shell_context.h"
+#include "app/shell/shell_texts.h"
+#include "app/widgets/command_icons.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

@@ -1,9 +1,9 @@
-#include "shell/profile_values.h"
+#include "app/shell/profile_values.h"
 
 #include <QSettings>
 #include <algorithm>
 
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
 
 namespace nilgo {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "imaging/text_record.h"
+#include "core/imaging/text_record.h"
 
 class QSettings;
 

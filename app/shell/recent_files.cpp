@@ -1,11 +1,11 @@
-#include "shell/recent_files.h"
+#include "app/shell/recent_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
 
-#include "shell/profile_values.h"
+#include "app/shell/profile_values.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "shell/scanner.h"
+#include "app/shell/scanner.h"
 
 #ifdef NILGO_HAVE_SANE
 #include <sane/sane.h>

@@ -1,6 +1,6 @@
-#include "shell/shell_context.h"
+#include "app/shell/shell_context.h"
 
-#include "tools/tool_ids.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "tools/selection_tool.h"
-#include "tools/stamp.h"
-#include "util/prompt.h"
+#include "core/tools/selection_tool.h"
+#include "core/tools/stamp.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -2,8 +2,8 @@
 // The texts of the main window and of the application's commands, exactly as users of the
 // system know them (UTF-8). Menu labels keep their "&" mnemonics and their tab-separated key
 // hints; the hints are only text, the keys themselves are bound separately.
-#include "colorcard/gradient.h"
-#include "print/program_version.h"
+#include "core/colorcard/gradient.h"
+#include "core/print/program_version.h"
 
 namespace nilgo {
 

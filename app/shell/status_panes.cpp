@@ -1,13 +1,13 @@
-#include "shell/status_panes.h"
+#include "app/shell/status_panes.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
 
-#include "imaging/codecs/image_types.h"
-#include "model/demo_doc.h"
-#include "shell/shell_texts.h"
-#include "tools/knot_readout.h"
+#include "app/shell/shell_texts.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/model/demo_doc.h"
+#include "core/tools/knot_readout.h"
 
 namespace nilgo {
 

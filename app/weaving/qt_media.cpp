@@ -1,11 +1,11 @@
-#include "weaving/qt_media.h"
+#include "app/weaving/qt_media.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
 
-#include "weaving/reading.h"
+#include "core/weaving/reading.h"
 
 namespace nilgo {
 

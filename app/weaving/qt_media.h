@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "weaving/media_backend.h"
+#include "core/weaving/media_backend.h"
 
 class QAudioOutput;
 class QMediaPlayer;

@@ -1,4 +1,4 @@
-#include "weaving/weaving_box.h"
+#include "app/weaving/weaving_box.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "canvas/demo_view.h"
-#include "dialogs/dialog_runner.h"
-#include "weaving/qt_media.h"
-#include "weaving/weaving_texts.h"
+#include "app/canvas/demo_view.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/weaving/qt_media.h"
+#include "app/weaving/weaving_texts.h"
 
 namespace nilgo {
 

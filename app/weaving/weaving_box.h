@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "model/demo_doc.h"
-#include "weaving/weaving_session.h"
+#include "core/model/demo_doc.h"
+#include "core/weaving/weaving_session.h"
 
 class QCheckBox;
 class QLineEdit;

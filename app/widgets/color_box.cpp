@@ -1,4 +1,4 @@
-#include "widgets/color_box.h"
+#include "app/widgets/color_box.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "imaging/ccolor.h"
+#include "core/imaging/ccolor.h"
 
 namespace nilgo {
 

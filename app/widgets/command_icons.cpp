@@ -1,4 +1,4 @@
-#include "widgets/command_icons.h"
+#include "app/widgets/command_icons.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 
-#include "shell/command_ids.h"
-#include "tools/tool_ids.h"
+#include "app/shell/command_ids.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "widgets/gradient_pane.h"
+#include "app/widgets/gradient_pane.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/shell_context.h"
-#include "tools/tool_ids.h"
+#include "app/shell/shell_context.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 namespace {
@@ -133,7 +133,7 @@ void GradientStrip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) draggedPeg_ = -1;
 }
 
-SpectrumPane::SpectrumPane(ShellContext* shell, QWidget* parent)
+CDlgGradient::CDlgGradient(ShellContext* shell, QWidget* parent)
     : QWidget(parent),
       shell_(shell),
       strip_(new GradientStrip(&gradient_, this)),
@@ -158,10 +158,10 @@ SpectrumPane::SpectrumPane(ShellContext* shell, QWidget* parent)
   grid->addWidget(steps_, 3, 1, 1, 2);
   grid->setRowStretch(0, 1);
 
-  connect(strip_, &GradientStrip::SelectionChanged, this, &SpectrumPane::ShowSelection);
-  connect(strip_, &GradientStrip::LeftClicked, this, &SpectrumPane::OnLeftClick);
-  connect(strip_, &GradientStrip::RightClicked, this, &SpectrumPane::OnRightClick);
-  connect(box_, &CSmallColorBox::Clicked, this, &SpectrumPane::OnColorBoxClick);
+  connect(strip_, &GradientStrip::SelectionChanged, this, &CDlgGradient::ShowSelection);
+  connect(strip_, &GradientStrip::LeftClicked, this, &CDlgGradient::OnLeftClick);
+  connect(strip_, &GradientStrip::RightClicked, this, &CDlgGradient::OnRightClick);
+  connect(box_, &CSmallColorBox::Clicked, this, &CDlgGradient::OnColorBoxClick);
   connect(remove_, &QPushButton::clicked, this, [this] {
     gradient_.RemoveSelectedPeg();
     ShowSelection();
@@ -177,24 +177,24 @@ SpectrumPane::SpectrumPane(ShellContext* shell, QWidget* parent)
   ShowSelection();
 }
 
-void SpectrumPane::ShowSelection() {
+void CDlgGradient::ShowSelection() {
   remove_->setEnabled(gradient_.CanRemoveSelected());
   box_->ShowColor(gradient_.HasSelection() ? std::optional(gradient_.SelectedColor())
                                             : std::nullopt);
   strip_->update();
 }
 
-void SpectrumPane::OnLeftClick(double position, bool alt) {
+void CDlgGradient::OnLeftClick(double position, bool alt) {
   const SpectrumClick click = LeftClick(gradient_, position, ActiveColor(), PickerActive(), alt);
   if (click.change == SpectrumChange::ActiveColorTaken) SetActiveColor(click.activeColor);
   ShowSelection();
 }
 
-void SpectrumPane::OnRightClick(double position) {
+void CDlgGradient::OnRightClick(double position) {
   SetActiveColor(RightClick(gradient_, position));
 }
 
-void SpectrumPane::OnColorBoxClick() {
+void CDlgGradient::OnColorBoxClick() {
   if (!gradient_.HasSelection() && !PickerActive()) return;
   const uint32_t boxColor = gradient_.HasSelection() ? gradient_.SelectedColor() : ActiveColor();
   const SpectrumClick click = ColorBoxClick(gradient_, boxColor, ActiveColor(), PickerActive());
@@ -207,15 +207,15 @@ void SpectrumPane::OnColorBoxClick() {
 
 namespace nilgo {
 
-uint32_t SpectrumPane::ActiveColor() const {
+uint32_t CDlgGradient::ActiveColor() const {
   return shell_ ? shell_->ActiveColor() : MakeColor(255, 255, 255);
 }
 
-bool SpectrumPane::PickerActive() const {
+bool CDlgGradient::PickerActive() const {
   return shell_ && shell_->CurrentTool() == kToolColorPicker;
 }
 
-void SpectrumPane::SetActiveColor(uint32_t color) {
+void CDlgGradient::SetActiveColor(uint32_t color) {
   if (shell_) shell_->SetActiveColor(color);
 }
 

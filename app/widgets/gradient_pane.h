@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "colorcard/gradient.h"
+#include "core/colorcard/gradient.h"
 
 class QComboBox;
 class QLineEdit;
@@ -70,12 +70,12 @@ class GradientStrip : public QWidget {
   int draggedPeg_ = -1;  // the peg the held button moves, -1 for none
 };
 
-class SpectrumPane : public QWidget {
+class CDlgGradient : public QWidget {
   Q_OBJECT
  public:
   // The active colour and the current tool come from shell; without one the active colour
   // reads white and takes nothing.
-  explicit SpectrumPane(ShellContext* shell, QWidget* parent = nullptr);
+  explicit CDlgGradient(ShellContext* shell, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {220, 420}; }
 
   CGradient& Gradient() { return gradient_; }

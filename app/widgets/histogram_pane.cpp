@@ -1,4 +1,4 @@
-#include "widgets/histogram_pane.h"
+#include "app/widgets/histogram_pane.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "shell/shell_texts.h"
+#include "app/shell/shell_texts.h"
 
 namespace nilgo {
 

@@ -3,7 +3,7 @@
 // green, blue and brightness, with a switch for a logarithmic scale that lifts the rare levels.
 #include <QWidget>
 
-#include "imaging/histogram.h"
+#include "core/imaging/histogram.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "widgets/layer_manager.h"
+#include "app/widgets/layer_manager.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "model/demo_doc.h"
-#include "shell/shell_texts.h"
-#include "widgets/command_icons.h"
+#include "app/shell/shell_texts.h"
+#include "app/widgets/command_icons.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -1,13 +1,13 @@
-#include "colorcard/card_ops.h"
+#include "core/colorcard/card_ops.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
 
-#include "settings/private_profile.h"
-#include "tools/tool_ids.h"
-#include "util/text.h"
+#include "core/settings/private_profile.h"
+#include "core/tools/tool_ids.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 namespace {

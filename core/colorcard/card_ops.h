@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/demo_doc.h"
-#include "util/prompt.h"
+#include "core/model/demo_doc.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

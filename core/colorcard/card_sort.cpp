@@ -1,4 +1,4 @@
-#include "colorcard/card_sort.h"
+#include "core/colorcard/card_sort.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // The order of the colour-card rows: the sort state of a card window, the rules by which menu
 // choices, header clicks and tick changes move it, the stable sort of the rows, and moving one
 // row by dragging. The window keeps a CardSortState; the rows live in the document.
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

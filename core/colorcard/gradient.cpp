@@ -1,10 +1,10 @@
-#include "colorcard/gradient.h"
+#include "core/colorcard/gradient.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "colorcard/typed_number.h"
+#include "core/colorcard/typed_number.h"
 
 namespace nilgo {
 namespace {

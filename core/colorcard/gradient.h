@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/ccolor.h"
+#include "core/imaging/ccolor.h"
 
 namespace nilgo {
 

@@ -1,9 +1,9 @@
-#include "colorcard/map_onto_card.h"
+#include "core/colorcard/map_onto_card.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 
 namespace nilgo {
 

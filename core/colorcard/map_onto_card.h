@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/design_image.h"
-#include "model/demo_doc.h"
+#include "core/imaging/design_image.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

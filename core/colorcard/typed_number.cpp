@@ -1,4 +1,4 @@
-#include "colorcard/typed_number.h"
+#include "core/colorcard/typed_number.h"
 
 #include <algorithm>
 #include <charconv>

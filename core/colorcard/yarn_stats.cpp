@@ -1,12 +1,12 @@
-#include "colorcard/yarn_stats.h"
+#include "core/colorcard/yarn_stats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
-#include "colorcard/typed_number.h"
-#include "util/text.h"
+#include "core/colorcard/typed_number.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 namespace {

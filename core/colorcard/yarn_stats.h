@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "colorcard/typed_number.h"
-#include "model/demo_doc.h"
-#include "settings/carpet_settings.h"
-#include "util/prompt.h"
+#include "core/colorcard/typed_number.h"
+#include "core/model/demo_doc.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

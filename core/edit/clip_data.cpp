@@ -1,10 +1,10 @@
-#include "edit/clip_data.h"
+#include "core/edit/clip_data.h"
 
 #include <algorithm>
 
-#include "imaging/image_serial.h"
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/dib.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/dib.h"
+#include "core/imaging/image_serial.h"
 
 namespace nilgo {
 

@@ -1,6 +1,6 @@
-#include "edit/edit_commands.h"
+#include "core/edit/edit_commands.h"
 
-#include "edit/floating_layer.h"
+#include "core/edit/floating_layer.h"
 
 namespace nilgo {
 

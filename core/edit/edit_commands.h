@@ -2,7 +2,7 @@
 // The edit and layer commands of a design as menu texts and availability tests; what they do
 // lives in the document (undo), in clip_data (copy) and in floating_layer (paste, merge,
 // discard).
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

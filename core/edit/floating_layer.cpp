@@ -1,11 +1,11 @@
-#include "edit/floating_layer.h"
+#include "core/edit/floating_layer.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
 
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 
 namespace nilgo {
 

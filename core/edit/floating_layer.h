@@ -4,8 +4,8 @@
 // lies on the design, in knots from the left and from the bottom.
 #include <cstdint>
 
-#include "imaging/design_image.h"
-#include "model/demo_doc.h"
+#include "core/imaging/design_image.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

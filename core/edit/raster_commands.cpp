@@ -1,6 +1,6 @@
-#include "edit/raster_commands.h"
+#include "core/edit/raster_commands.h"
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 namespace {

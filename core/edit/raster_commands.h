@@ -5,8 +5,8 @@
 // changes.
 #include <optional>
 
-#include "imaging/dimensions_dialog.h"
-#include "util/prompt.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

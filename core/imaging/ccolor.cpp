@@ -1,4 +1,4 @@
-#include "imaging/ccolor.h"
+#include "core/imaging/ccolor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 
 #include <algorithm>
 #include <cstdlib>

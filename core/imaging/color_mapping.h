@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

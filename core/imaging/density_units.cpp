@@ -1,4 +1,4 @@
-#include "imaging/density_units.h"
+#include "core/imaging/density_units.h"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 #include <algorithm>
 #include <cmath>

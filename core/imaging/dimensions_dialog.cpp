@@ -1,6 +1,6 @@
-#include "imaging/dimensions_dialog.h"
+#include "core/imaging/dimensions_dialog.h"
 
-#include "imaging/density_units.h"
+#include "core/imaging/density_units.h"
 
 namespace nilgo {
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/histogram.h"
+#include "core/imaging/histogram.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "imaging/image_serial.h"
+#include "core/imaging/image_serial.h"
 
 #include <zstd.h>
 

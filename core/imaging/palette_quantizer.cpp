@@ -1,4 +1,4 @@
-#include "imaging/palette_quantizer.h"
+#include "core/imaging/palette_quantizer.h"
 
 #include <algorithm>
 #include <array>

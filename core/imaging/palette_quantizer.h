@@ -1,7 +1,7 @@
 #pragma once
 // Turns a true-colour picture into an 8-bit one for formats that hold only a palette. A picture
 // with few enough colours keeps them exactly; a richer one gets a median-cut palette.
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

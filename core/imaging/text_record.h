@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/ccolor.h"
+#include "core/imaging/ccolor.h"
 
 namespace nilgo {
 

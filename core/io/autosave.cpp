@@ -1,10 +1,10 @@
-#include "io/autosave.h"
+#include "core/io/autosave.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "io/companion.h"
-#include "util/text.h"
+#include "core/io/companion.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 

@@ -2,7 +2,7 @@
 // Automatic saving into the AutoRecover folder and what happens to designs reopened from it.
 #include <string>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "io/carpet_file.h"
+#include "core/io/carpet_file.h"
 
 #include <algorithm>
 

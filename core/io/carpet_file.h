@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

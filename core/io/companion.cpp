@@ -1,4 +1,4 @@
-#include "io/companion.h"
+#include "core/io/companion.h"
 
 #include <openssl/evp.h>
 
@@ -7,10 +7,10 @@
 #include <optional>
 #include <system_error>
 
-#include "settings/carpet_settings.h"
-#include "settings/private_profile.h"
-#include "util/atomic_file.h"
-#include "util/text.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

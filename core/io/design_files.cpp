@@ -1,4 +1,4 @@
-#include "io/design_files.h"
+#include "core/io/design_files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/image_types.h"
-#include "io/carpet_file.h"
-#include "io/autosave.h"
-#include "io/companion.h"
-#include "io/text_design.h"
-#include "settings/private_profile.h"
-#include "util/atomic_file.h"
-#include "util/text.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/io/autosave.h"
+#include "core/io/carpet_file.h"
+#include "core/io/companion.h"
+#include "core/io/text_design.h"
+#include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 

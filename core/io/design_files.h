@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/demo_doc.h"
-#include "settings/carpet_settings.h"
-#include "util/prompt.h"
+#include "core/model/demo_doc.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "io/new_design.h"
+#include "core/io/new_design.h"
 
 namespace nilgo {
 

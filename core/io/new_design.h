@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "imaging/dimensions_dialog.h"
-#include "model/demo_doc.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -1,10 +1,10 @@
-#include "io/recovery_walk.h"
+#include "core/io/recovery_walk.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "imaging/codecs/image_types.h"
+#include "core/imaging/codecs/image_types.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "io/text_design.h"
+#include "core/io/text_design.h"
 
 #include <algorithm>
 #include <cstring>

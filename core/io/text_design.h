@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

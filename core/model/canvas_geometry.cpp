@@ -1,4 +1,4 @@
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
 
 #include <algorithm>
 #include <cmath>

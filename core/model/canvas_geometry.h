@@ -5,7 +5,7 @@
 // position plus scroll position); rows on screen count from the top, knots from the bottom.
 #include <array>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/undo_history.h"
-#include "imaging/color_mapping.h"
-#include "imaging/design_image.h"
-#include "model/layer_slot.h"
-#include "util/prompt.h"
+#include "core/imaging/color_mapping.h"
+#include "core/imaging/design_image.h"
+#include "core/model/layer_slot.h"
+#include "core/model/undo_history.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

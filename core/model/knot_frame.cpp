@@ -1,10 +1,10 @@
-#include "model/knot_frame.h"
+#include "core/model/knot_frame.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
 
 namespace nilgo {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

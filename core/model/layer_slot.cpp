@@ -1,4 +1,4 @@
-#include "model/layer_slot.h"
+#include "core/model/layer_slot.h"
 
 namespace nilgo {
 

@@ -1,8 +1,8 @@
-#include "model/plane_delta.h"
+#include "core/model/plane_delta.h"
 
 #include <cstring>
 
-#include "imaging/image_serial.h"
+#include "core/imaging/image_serial.h"
 
 namespace nilgo {
 

@@ -1,10 +1,10 @@
-#include "model/undo_history.h"
+#include "core/model/undo_history.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "imaging/image_serial.h"
+#include "core/imaging/image_serial.h"
 
 namespace nilgo {
 

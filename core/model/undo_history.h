@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/plane_delta.h"
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
+#include "core/model/plane_delta.h"
 
 namespace nilgo {
 

@@ -1,16 +1,16 @@
-#include "print/coded_map_layout.h"
+#include "core/print/coded_map_layout.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string_view>
 
-#include "model/demo_doc.h"
-#include "print/print_engine.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
-#include "settings/carpet_settings.h"
-#include "util/text.h"
+#include "core/model/demo_doc.h"
+#include "core/print/print_engine.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "print/page_layout.h"
+#include "core/print/page_layout.h"
 
 namespace nilgo {
 

@@ -1,11 +1,11 @@
-#include "print/coded_map_range_dialog.h"
+#include "core/print/coded_map_range_dialog.h"
 
 #include <algorithm>
 
-#include "model/demo_doc.h"
-#include "print/print_engine.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
+#include "core/model/demo_doc.h"
+#include "core/print/print_engine.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
 
 namespace nilgo {
 

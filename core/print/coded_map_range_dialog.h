@@ -4,8 +4,8 @@
 // to the fields and calls Validate when the user confirms.
 #include <string>
 
-#include "print/coded_map_layout.h"
-#include "util/prompt.h"
+#include "core/print/coded_map_layout.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

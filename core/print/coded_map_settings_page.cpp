@@ -1,11 +1,11 @@
-#include "print/coded_map_settings_page.h"
+#include "core/print/coded_map_settings_page.h"
 
 #include <cctype>
 #include <climits>
 
-#include "print/cxdc.h"
-#include "print/print_texts.h"
-#include "util/text.h"
+#include "core/print/cxdc.h"
+#include "core/print/print_texts.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 

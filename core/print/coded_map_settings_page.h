@@ -4,8 +4,8 @@
 // Texts are UTF-8; multi-line texts keep their line breaks.
 #include <string>
 
-#include "settings/carpet_settings.h"
-#include "util/prompt.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "print/cxdc.h"
+#include "core/print/cxdc.h"
 
 #include <algorithm>
 #include <string>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "print/surface.h"
+#include "core/print/surface.h"
 
 namespace nilgo {
 

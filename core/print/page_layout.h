@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "print/cxdc.h"
-#include "print/surface.h"
+#include "core/print/cxdc.h"
+#include "core/print/surface.h"
 
 namespace nilgo {
 

@@ -1,8 +1,8 @@
-#include "print/picture_layout.h"
+#include "core/print/picture_layout.h"
 
 #include <cstdint>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plain print of the picture: the design scaled to fit the page, on one page.
-#include "print/page_layout.h"
+#include "core/print/page_layout.h"
 
 namespace nilgo {
 

@@ -1,13 +1,13 @@
-#include "print/print_engine.h"
+#include "core/print/print_engine.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "model/demo_doc.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
-#include "settings/carpet_settings.h"
-#include "util/text.h"
+#include "core/model/demo_doc.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "print/page_layout.h"
-#include "print/surface.h"
+#include "core/print/page_layout.h"
+#include "core/print/surface.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "print/print_format.h"
+#include "core/print/print_format.h"
 
 namespace nilgo {
 

@@ -1,6 +1,6 @@
-#include "print/print_rules.h"
+#include "core/print/print_rules.h"
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

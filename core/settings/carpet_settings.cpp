@@ -1,11 +1,11 @@
-#include "settings/carpet_settings.h"
+#include "core/settings/carpet_settings.h"
 
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <variant>
 
-#include "settings/private_profile.h"
+#include "core/settings/private_profile.h"
 
 namespace nilgo {
 namespace {

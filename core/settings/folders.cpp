@@ -1,4 +1,4 @@
-#include "settings/folders.h"
+#include "core/settings/folders.h"
 
 #include <cstdlib>
 #include <filesystem>

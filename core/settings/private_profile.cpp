@@ -1,4 +1,4 @@
-#include "settings/private_profile.h"
+#include "core/settings/private_profile.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "util/atomic_file.h"
-#include "util/text.h"
+#include "core/util/atomic_file.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 namespace {

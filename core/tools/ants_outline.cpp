@@ -1,11 +1,11 @@
-#include "tools/ants_outline.h"
+#include "core/tools/ants_outline.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
 
 namespace nilgo {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "imaging/design_image.h"
-#include "model/canvas_geometry.h"
+#include "core/imaging/design_image.h"
+#include "core/model/canvas_geometry.h"
 
 namespace nilgo {
 

@@ -1,10 +1,10 @@
-#include "tools/knot_readout.h"
+#include "core/tools/knot_readout.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-#include "tools/tool_ids.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

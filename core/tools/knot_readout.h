@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -1,11 +1,11 @@
-#include "tools/pen_tools.h"
+#include "core/tools/pen_tools.h"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "edit/floating_layer.h"
+#include "core/edit/floating_layer.h"
 
 namespace nilgo {
 

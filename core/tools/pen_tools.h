@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "model/demo_doc.h"
-#include "util/prompt.h"
+#include "core/model/demo_doc.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "tools/round_cursor.h"
+#include "core/tools/round_cursor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "tools/selection_tool.h"
+#include "core/tools/selection_tool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "model/canvas_geometry.h"
-#include "tools/tool_ids.h"
+#include "core/model/canvas_geometry.h"
+#include "core/tools/tool_ids.h"
 
 namespace nilgo {
 

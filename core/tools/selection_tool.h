@@ -5,7 +5,7 @@
 // a drag ends, so drawing an outline costs nothing per mouse move.
 #include <array>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -1,9 +1,9 @@
-#include "tools/stamp.h"
+#include "core/tools/stamp.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/pen_tools.h"
+#include "core/tools/pen_tools.h"
 
 namespace nilgo {
 

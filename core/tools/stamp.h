@@ -2,8 +2,8 @@
 // The stamp pen: copies knots from a source design or picture onto a target design, keeping
 // the two anchors aligned for the whole time the stamp is active. One state serves every
 // design of the program, since a source in one window paints into another.
-#include "imaging/color_mapping.h"
-#include "model/demo_doc.h"
+#include "core/imaging/color_mapping.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

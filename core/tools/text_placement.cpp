@@ -1,9 +1,9 @@
-#include "tools/text_placement.h"
+#include "core/tools/text_placement.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 
 namespace nilgo {
 

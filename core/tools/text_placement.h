@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/demo_doc.h"
-#include "tools/pen_tools.h"  // kNoColorChosenMessage, shared with the pen
-#include "util/prompt.h"
+#include "core/model/demo_doc.h"
+#include "core/tools/pen_tools.h"  // kNoColorChosenMessage, shared with the pen
+#include "core/util/prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "tools/tool_ids.h"
+#include "core/tools/tool_ids.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "weaving/clip_player.h"
+#include "core/weaving/clip_player.h"
 
 #include <algorithm>
 

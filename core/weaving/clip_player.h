@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "weaving/media_backend.h"
-#include "weaving/spoken_clips.h"
+#include "core/weaving/media_backend.h"
+#include "core/weaving/spoken_clips.h"
 
 namespace nilgo {
 

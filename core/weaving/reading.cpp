@@ -1,4 +1,4 @@
-#include "weaving/reading.h"
+#include "core/weaving/reading.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "weaving/weaving_walk.h"
+#include "core/weaving/weaving_walk.h"
 
 namespace nilgo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "weaving/spoken_clips.h"
+#include "core/weaving/spoken_clips.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "weaving/spoken_clips.h"
+#include "core/weaving/spoken_clips.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "weaving/weaving_walk.h"
+#include "core/weaving/weaving_walk.h"
 
 namespace nilgo {
 

@@ -1,10 +1,10 @@
-#include "weaving/weaving_session.h"
+#include "core/weaving/weaving_session.h"
 
 #include <algorithm>
 #include <set>
 
-#include "io/companion.h"
-#include "settings/private_profile.h"
+#include "core/io/companion.h"
+#include "core/settings/private_profile.h"
 
 namespace nilgo {
 

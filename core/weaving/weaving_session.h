@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "util/prompt.h"
-#include "weaving/clip_player.h"
-#include "weaving/weaving_walk.h"
+#include "core/util/prompt.h"
+#include "core/weaving/clip_player.h"
+#include "core/weaving/weaving_walk.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "weaving/weaving_walk.h"
+#include "core/weaving/weaving_walk.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // list; all positions are 1-based as the weaver sees them, 0 meaning none yet.
 #include <cstdint>
 
-#include "model/demo_doc.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo {
 

@@ -18,19 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include "app/canvas/demo_view.h"
+#include "app/canvas/design_actions.h"
+#include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/settings_sheet.h"
+#include "app/edit/clipboard_commands.h"
+#include "app/edit/qimage_convert.h"
+#include "core/edit/floating_layer.h"
+#include "core/model/canvas_geometry.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/folders.h"
+#include "core/util/prompt.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"
-#include "canvas/demo_view.h"
-#include "canvas/design_actions.h"
-#include "dialogs/dimensions_window.h"
-#include "dialogs/settings_sheet.h"
-#include "edit/clipboard_commands.h"
-#include "edit/floating_layer.h"
-#include "edit/qimage_convert.h"
-#include "model/canvas_geometry.h"
-#include "settings/carpet_settings.h"
-#include "settings/folders.h"
-#include "util/prompt.h"
 
 using namespace nilgo;
 using nilgo::testing::RecordingPrompt;

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <memory>
 
-#include "canvas/demo_view.h"
-#include "dialogs/select_rows_dialog.h"
-#include "shell/shell_context.h"
+#include "app/canvas/demo_view.h"
+#include "app/dialogs/select_rows_dialog.h"
+#include "app/shell/shell_context.h"
+#include "core/model/canvas_geometry.h"
+#include "core/tools/pen_tools.h"
+#include "core/tools/tool_ids.h"
 #include "small_design.h"
-#include "model/canvas_geometry.h"
-#include "tools/pen_tools.h"
-#include "tools/tool_ids.h"
 
 using namespace nilgo;
 

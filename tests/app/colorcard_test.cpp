@@ -14,17 +14,17 @@
 #include <QTest>
 #include <memory>
 
+#include "app/canvas/demo_view.h"
+#include "app/colorcard/card_list.h"
+#include "app/colorcard/color_card_window.h"
+#include "app/colorcard/color_properties_dialog.h"
+#include "app/dialogs/carpet_page.h"
+#include "app/shell/shell_context.h"
+#include "app/widgets/gradient_pane.h"
+#include "core/colorcard/card_ops.h"
+#include "core/tools/tool_ids.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"
-#include "canvas/demo_view.h"
-#include "colorcard/card_list.h"
-#include "colorcard/card_ops.h"
-#include "colorcard/color_card_window.h"
-#include "colorcard/color_properties_dialog.h"
-#include "dialogs/carpet_page.h"
-#include "shell/shell_context.h"
-#include "tools/tool_ids.h"
-#include "widgets/gradient_pane.h"
 
 using namespace nilgo;
 using nilgo::testing::RecordingPrompt;
@@ -260,7 +260,7 @@ class ColorCardTest : public QObject {
   void spectrumClicksFollowTheCoreRules() {
     ShellContext shell;
     shell.SetActiveColor(MakeColor(0, 0, 255));
-    SpectrumPane pane(&shell);
+    CDlgGradient pane(&shell);
     const int pegs = pane.Gradient().PegCount();
     pane.OnLeftClick(0.3, false);
     QCOMPARE(pane.Gradient().PegCount(), pegs + 1);
@@ -274,7 +274,7 @@ class ColorCardTest : public QObject {
   // A peg picked in the strip shows its own colour in the box, not a lightened one, and
   // follows the pointer when dragged.
   void spectrumPegShowsItsColourAndDrags() {
-    SpectrumPane pane(nullptr);
+    CDlgGradient pane(nullptr);
     pane.resize(220, 420);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -303,7 +303,7 @@ class ColorCardTest : public QObject {
   void propertiesButtonsArePersian() {
     auto doc = Design();
     doc->ActiveSlot().listSelected[0] = 1;
-    ColorPropertiesDialog dialog(*doc, CarpetSettings{});
+    CDlgColorProperties dialog(*doc, CarpetSettings{});
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QString::fromUtf8("تایید"));

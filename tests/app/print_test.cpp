@@ -18,26 +18,26 @@
 #include <memory>
 
 #include "../core/fake_prompt.h"
-#include "scripted_dialogs.h"
-#include "small_design.h"
-#include "canvas/demo_view.h"
-#include "dialogs/coded_map_page.h"
-#include "io/design_files.h"
-#include "io/new_design.h"
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/coding_range_dialog.h"
-#include "print/print_commands.h"
-#include "print/print_preview_window.h"
+#include "app/canvas/demo_view.h"
+#include "app/dialogs/coded_map_settings_page.h"
+#include "app/print/coded_map_range_dialog.h"
+#include "app/print/print_commands.h"
+#include "app/print/print_preview_window.h"
+#include "app/shell/command_ids.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/main_frame.h"
+#include "app/shell/profile_values.h"
+#include "core/io/design_files.h"
+#include "core/io/new_design.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
+#include "core/util/text.h"
 #include "qtprint/print_fonts.h"
 #include "qtprint/qpainter_surface.h"
-#include "settings/carpet_settings.h"
-#include "shell/command_ids.h"
-#include "shell/demo_app.h"
-#include "shell/main_frame.h"
-#include "shell/profile_values.h"
-#include "util/prompt.h"
-#include "util/text.h"
+#include "scripted_dialogs.h"
+#include "small_design.h"
 
 using namespace nilgo;
 
@@ -107,7 +107,7 @@ PrintPreviewWindow* CodedMapPreview(QWidget* parent, const CDemoDoc& doc,
                                     const CarpetSettings& settings, Prompt& prompt,
                                     DialogRunner& dialogs, int toRow) {
   return PrintCodedMapPreview(parent, doc, settings, prompt, dialogs,
-                              [toRow](CodingRangeDialog& dialog) {
+                              [toRow](CDlgCodingSettingWindow& dialog) {
     dialog.ToRowEdit()->setText(QString::number(toRow));
     dialog.accept();
     return dialog.result() == QDialog::Accepted;
@@ -153,7 +153,7 @@ class PrintTest : public QObject {
     bool asked = false;
     QWidget parent;
     PrintPreviewWindow* window =
-        PrintCodedMapPreview(&parent, *doc, settings, prompt, dialogs_, [&](CodingRangeDialog&) {
+        PrintCodedMapPreview(&parent, *doc, settings, prompt, dialogs_, [&](CDlgCodingSettingWindow&) {
           asked = true;
           return true;
         });
@@ -191,7 +191,7 @@ class PrintTest : public QObject {
     auto doc = MakeDesign(12, 8);
     RecordingPrompt prompt;
     ScriptedDialogs dialogs;
-    CodingRangeDialog dialog(*doc, prompt, dialogs);
+    CDlgCodingSettingWindow dialog(*doc, prompt, dialogs);
     QCOMPARE(dialog.ToRowEdit()->text(), QStringLiteral("8"));
     QCOMPARE(dialog.ToKnotEdit()->text(), QStringLiteral("12"));
     dialog.ToRowEdit()->setText(QStringLiteral("9"));
@@ -231,7 +231,7 @@ class PrintTest : public QObject {
     RecordingPrompt prompt;
     QWidget parent;
     PrintPreviewWindow* window = PrintCodedMapPreview(&parent, *doc, settings, prompt, dialogs_,
-                                                      [](CodingRangeDialog&) { return true; });
+                                                      [](CDlgCodingSettingWindow&) { return true; });
     QVERIFY(window != nullptr);
     QVERIFY(prompt.shown.empty());
     QTemporaryDir dir;
@@ -291,7 +291,7 @@ class PrintTest : public QObject {
   void codedMapPagePresetAndRefusal() {
     CarpetSettings settings;
     const CarpetSettings before = settings;
-    CodedMapSettingsPage page;
+    CDlgSettingKodbandiPage page;
     page.Load(settings);
     QPushButton* preset = page.findChild<QPushButton*>(QStringLiteral("sardroodPreset"));
     QVERIFY(preset);
@@ -384,7 +384,7 @@ class PrintTest : public QObject {
     for (const auto& c : cases) QCOMPARE(ResolvedPrintFace(c.asked), c.used);
     QCOMPARE(QPainterSurface::ToQFont(PrintFont{"Tahoma", 140, 400}).family(), fallback);
     CarpetSettings settings;
-    CodedMapSettingsPage page;
+    CDlgSettingKodbandiPage page;
     page.Load(settings);
     auto* used = page.findChild<QLabel*>(QStringLiteral("usedFace"));
     QVERIFY(used);
@@ -492,7 +492,7 @@ class PrintTest : public QObject {
     RecordingPrompt prompt;
     QWidget parent;
     PrintPreviewWindow* window =
-        PrintCodedMapPreview(&parent, doc, settings, prompt, dialogs_, [](CodingRangeDialog& dialog) {
+        PrintCodedMapPreview(&parent, doc, settings, prompt, dialogs_, [](CDlgCodingSettingWindow& dialog) {
           dialog.ToRowEdit()->setText(QStringLiteral("40"));
           dialog.accept();
           return dialog.result() == QDialog::Accepted;

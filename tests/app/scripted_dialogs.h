@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "dialogs/dialog_runner.h"
+#include "app/dialogs/dialog_runner.h"
 
 namespace nilgo::testing {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "imaging/dimensions_dialog.h"
-#include "io/new_design.h"
-#include "model/demo_doc.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/io/new_design.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo::testing {
 

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "../core/fake_prompt.h"
-#include "dialogs/text_dialog.h"
-#include "edit/text_knots.h"
+#include "app/dialogs/text_dialog.h"
+#include "app/edit/text_knots.h"
 #include "small_design.h"
 
 using namespace nilgo;

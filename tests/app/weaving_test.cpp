@@ -14,14 +14,14 @@
 #include <QToolBar>
 #include <memory>
 
-#include "recording_prompt.h"
 #include "../core/fake_media.h"
-#include "shell/demo_app.h"
-#include "shell/design_window.h"
-#include "shell/main_frame.h"
-#include "weaving/spoken_clips.h"
-#include "weaving/weaving_box.h"
-#include "weaving/weaving_texts.h"
+#include "app/shell/demo_app.h"
+#include "app/shell/design_window.h"
+#include "app/shell/main_frame.h"
+#include "app/weaving/weaving_box.h"
+#include "app/weaving/weaving_texts.h"
+#include "core/weaving/spoken_clips.h"
+#include "recording_prompt.h"
 
 using namespace nilgo;
 using nilgo::testing::RecordingPrompt;

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "../core/temp_dir.h"
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/color_mapping.h"
-#include "io/design_files.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
-#include "settings/carpet_settings.h"
-#include "util/atomic_file.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/color_mapping.h"
+#include "core/io/design_files.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/atomic_file.h"
 
 namespace nilgo {
 namespace {

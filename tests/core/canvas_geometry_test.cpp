@@ -1,11 +1,11 @@
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
 
-#include "tools/ants_outline.h"
+#include "core/tools/ants_outline.h"
 
 namespace nilgo {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/carpet_settings.h"
+#include "core/settings/carpet_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "settings/private_profile.h"
+#include "core/settings/private_profile.h"
 #include "temp_dir.h"
 
 namespace nilgo {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "imaging/ccolor.h"
+#include "core/imaging/ccolor.h"
 
 namespace nilgo {
 namespace {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/image_types.h"
-#include "test_images.h"
-#include "util/atomic_file.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/util/atomic_file.h"
 #include "temp_dir.h"
+#include "test_images.h"
 
 namespace nilgo {
 namespace {
@@ -309,7 +309,7 @@ TEST(CodecRoundTrip, TrueColourGifWithManyColoursIsQuantised) {
 void Put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
 void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
 
-struct BmpSpec {
+struct BmpFileParts {
   uint32_t headerSize = 40;
   int32_t width = 0, height = 0;
   uint16_t bpp = 8;
@@ -320,7 +320,7 @@ struct BmpSpec {
   Bytes pixels;
 };
 
-Bytes BuildBmp(const BmpSpec& s) {
+Bytes BuildBmp(const BmpFileParts& s) {
   Bytes info;
   Put32(info, s.headerSize);
   if (s.headerSize == 12) {
@@ -356,7 +356,7 @@ DesignImage ReadBmp(const Bytes& bytes) {
 const std::vector<uint32_t> kFourColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
 
 TEST(CodecBmpFiles, TopDownEightBit) {
-  BmpSpec s;
+  BmpFileParts s;
   s.width = 3, s.height = -2, s.palette = kFourColours;
   s.colorsUsed = 4;
   s.pixels = {1, 2, 3, 0, /**/ 0, 0, 1, 0};  // first row in the file is the top row
@@ -367,7 +367,7 @@ TEST(CodecBmpFiles, TopDownEightBit) {
 }
 
 TEST(CodecBmpFiles, FourBitAndOneBitBecomeIndexed) {
-  BmpSpec four;
+  BmpFileParts four;
   four.width = 3, four.height = 2, four.bpp = 4, four.palette.assign(16, 0x102030);
   four.pixels = {0x12, 0x30, 0, 0, /**/ 0xF0, 0xA0, 0, 0};  // bottom row first
   DesignImage image = ReadBmp(BuildBmp(four));
@@ -377,7 +377,7 @@ TEST(CodecBmpFiles, FourBitAndOneBitBecomeIndexed) {
   EXPECT_EQ(image.GetPixelIndex(2, 1), 10);
   EXPECT_EQ(image.GetPixelIndex(1, 0), 2);
 
-  BmpSpec one;
+  BmpFileParts one;
   one.width = 10, one.height = 1, one.bpp = 1, one.palette = {0x000000, 0xFFFFFF};
   one.pixels = {0b10100000, 0b01000000, 0, 0};
   image = ReadBmp(BuildBmp(one));
@@ -386,7 +386,7 @@ TEST(CodecBmpFiles, FourBitAndOneBitBecomeIndexed) {
 }
 
 TEST(CodecBmpFiles, RunLengthEightWithDeltaAndAbsoluteRuns) {
-  BmpSpec s;
+  BmpFileParts s;
   s.width = 6, s.height = 3, s.compression = 1, s.palette = kFourColours, s.colorsUsed = 4;
   s.pixels = {
       3, 1,              // three knots of 1
@@ -402,14 +402,14 @@ TEST(CodecBmpFiles, RunLengthEightWithDeltaAndAbsoluteRuns) {
 }
 
 TEST(CodecBmpFiles, RunLengthFour) {
-  BmpSpec s;
+  BmpFileParts s;
   s.width = 7, s.height = 1, s.bpp = 4, s.compression = 2, s.palette.assign(16, 0);
   s.pixels = {3, 0x12, 0, 3, 0x34, 0x50, 0, 1};  // 1 2 1, then absolute 3 4 5
   EXPECT_EQ(Knots(ReadBmp(BuildBmp(s))), Rows({"1213450"}));
 }
 
 TEST(CodecBmpFiles, ThirtyTwoAndSixteenBit) {
-  BmpSpec s32;
+  BmpFileParts s32;
   s32.width = 2, s32.height = 1, s32.bpp = 32;
   s32.pixels = {0x10, 0x20, 0x30, 0xFF, 0x01, 0x02, 0x03, 0x00};  // B G R X
   DesignImage image = ReadBmp(BuildBmp(s32));
@@ -417,7 +417,7 @@ TEST(CodecBmpFiles, ThirtyTwoAndSixteenBit) {
   EXPECT_EQ(image.GetPixelColor(0, 0), MakeColor(0x30, 0x20, 0x10));
   EXPECT_EQ(image.GetPixelColor(1, 0), MakeColor(0x03, 0x02, 0x01));
 
-  BmpSpec s565;
+  BmpFileParts s565;
   s565.width = 2, s565.height = 1, s565.bpp = 16, s565.compression = 3;
   s565.masks = {0xF800, 0x07E0, 0x001F};
   s565.pixels = {0x00, 0xF8, 0xE0, 0x07};  // pure red, pure green
@@ -425,14 +425,14 @@ TEST(CodecBmpFiles, ThirtyTwoAndSixteenBit) {
   EXPECT_EQ(image.GetPixelColor(0, 0), MakeColor(255, 0, 0));
   EXPECT_EQ(image.GetPixelColor(1, 0), MakeColor(0, 255, 0));
 
-  BmpSpec s555;
+  BmpFileParts s555;
   s555.width = 1, s555.height = 1, s555.bpp = 16;
   s555.pixels = {0x1F, 0x00, 0, 0};  // blue in 5-5-5
   EXPECT_EQ(ReadBmp(BuildBmp(s555)).GetPixelColor(0, 0), MakeColor(0, 0, 255));
 }
 
 TEST(CodecBmpFiles, CoreAndVersionFiveHeaders) {
-  BmpSpec core;
+  BmpFileParts core;
   core.headerSize = 12, core.width = 2, core.height = 1, core.bpp = 1;
   core.palette = {0x112233, 0x445566};
   core.pixels = {0x40, 0, 0, 0};
@@ -440,7 +440,7 @@ TEST(CodecBmpFiles, CoreAndVersionFiveHeaders) {
   EXPECT_EQ(Knots(image), Rows({"01"}));
   EXPECT_EQ(image.GetPaletteColor(1), (RgbQuad{0x66, 0x55, 0x44, 0}));
 
-  BmpSpec v5;
+  BmpFileParts v5;
   v5.headerSize = 124, v5.width = 1, v5.height = 1, v5.bpp = 32, v5.compression = 3;
   v5.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // R G B X, inside the header
   v5.pixels = {0x11, 0x22, 0x33, 0x00};
@@ -525,17 +525,17 @@ struct Damaged {
 };
 
 std::vector<Damaged> DamagedFiles() {
-  BmpSpec huge;
+  BmpFileParts huge;
   huge.width = 65535, huge.height = 65535, huge.palette = kFourColours, huge.colorsUsed = 4;
   huge.pixels.assign(16, 0);
-  BmpSpec hugeRle = huge;
+  BmpFileParts hugeRle = huge;
   hugeRle.compression = 1;
   hugeRle.width = hugeRle.height = 70000;
-  BmpSpec rleNoEnd;
+  BmpFileParts rleNoEnd;
   rleNoEnd.width = 4, rleNoEnd.height = 4, rleNoEnd.compression = 1;
   rleNoEnd.palette = kFourColours, rleNoEnd.colorsUsed = 4;
   rleNoEnd.pixels = {4, 1, 0, 0, 4, 2};  // two rows, then the data stops
-  BmpSpec paletteTooLong;
+  BmpFileParts paletteTooLong;
   paletteTooLong.width = 1, paletteTooLong.height = 1, paletteTooLong.colorsUsed = 256;
   Bytes paletteFile = BuildBmp(paletteTooLong);  // 256 entries claimed, none written
   Bytes offsetPastEnd = BuildBmp(huge);

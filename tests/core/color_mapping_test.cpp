@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "imaging/color_mapping.h"
-#include "model/demo_doc.h"
+#include "core/imaging/color_mapping.h"
+#include "core/model/demo_doc.h"
 #include "test_images.h"
 
 namespace nilgo {

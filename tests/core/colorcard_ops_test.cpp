@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "colorcard/card_ops.h"
-#include "colorcard/card_sort.h"
+#include "core/colorcard/card_ops.h"
+#include "core/colorcard/card_sort.h"
+#include "core/model/demo_doc.h"
+#include "core/settings/private_profile.h"
+#include "core/tools/tool_ids.h"
 #include "fake_prompt.h"
-#include "model/demo_doc.h"
-#include "settings/private_profile.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "tools/tool_ids.h"
 
 namespace nilgo {
 namespace {

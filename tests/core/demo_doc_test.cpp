@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/model/demo_doc.h"
 #include "fake_prompt.h"
-#include "model/demo_doc.h"
 #include "test_images.h"
 
 namespace nilgo {

@@ -4,17 +4,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/io/autosave.h"
+#include "core/io/carpet_file.h"
+#include "core/io/companion.h"
+#include "core/io/design_files.h"
+#include "core/io/text_design.h"
+#include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
 #include "fake_prompt.h"
-#include "imaging/codecs/codec_registry.h"
-#include "io/autosave.h"
-#include "io/carpet_file.h"
-#include "io/companion.h"
-#include "io/design_files.h"
-#include "io/text_design.h"
-#include "settings/private_profile.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "util/atomic_file.h"
 
 namespace nilgo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 #include "test_images.h"
 
 namespace nilgo {

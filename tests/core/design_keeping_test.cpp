@@ -7,17 +7,17 @@
 #include <fstream>
 #include <functional>
 
-#include "colorcard/card_ops.h"
-#include "edit/floating_layer.h"
+#include "core/colorcard/card_ops.h"
+#include "core/edit/floating_layer.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/io/companion.h"
+#include "core/io/design_files.h"
+#include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
+#include "core/util/text.h"
 #include "fake_prompt.h"
-#include "imaging/codecs/image_types.h"
-#include "io/companion.h"
-#include "io/design_files.h"
-#include "settings/private_profile.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "util/atomic_file.h"
-#include "util/text.h"
 
 namespace nilgo {
 namespace {

@@ -3,9 +3,9 @@
 // through all three, so a depth or compression one container reads and another refuses shows.
 #include <gtest/gtest.h>
 
-#include "edit/clip_data.h"
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/dib.h"
+#include "core/edit/clip_data.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/dib.h"
 #include "same_image.h"
 #include "test_images.h"
 

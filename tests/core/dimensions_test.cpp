@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/edit/raster_commands.h"
+#include "core/imaging/density_units.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/model/demo_doc.h"
 #include "fake_prompt.h"
-#include "imaging/density_units.h"
-#include "imaging/dimensions_dialog.h"
-#include "edit/raster_commands.h"
-#include "model/demo_doc.h"
 #include "test_images.h"
 
 namespace nilgo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "weaving/media_backend.h"
+#include "core/weaving/media_backend.h"
 
 namespace nilgo::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "util/prompt.h"
+#include "core/util/prompt.h"
 
 namespace nilgo::testing {
 

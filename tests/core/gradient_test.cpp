@@ -1,4 +1,4 @@
-#include "colorcard/gradient.h"
+#include "core/colorcard/gradient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "model/knot_frame.h"
+#include "core/model/knot_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "edit/floating_layer.h"
+#include "core/edit/floating_layer.h"
 #include "test_images.h"
 
 namespace nilgo {

@@ -1,10 +1,10 @@
 // A picture mapped onto a colour card, checked knot by knot against the slow nearest-colour
 // rule, for both metrics and with ticked colours narrowing the card.
-#include "colorcard/map_onto_card.h"
+#include "core/colorcard/map_onto_card.h"
 
 #include <gtest/gtest.h>
 
-#include "imaging/color_mapping.h"
+#include "core/imaging/color_mapping.h"
 #include "test_images.h"
 
 namespace nilgo {

@@ -1,14 +1,14 @@
-#include "tools/pen_tools.h"
+#include "core/tools/pen_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "edit/floating_layer.h"
+#include "core/edit/floating_layer.h"
+#include "core/tools/round_cursor.h"
+#include "core/tools/stamp.h"
 #include "fake_prompt.h"
 #include "test_images.h"
-#include "tools/round_cursor.h"
-#include "tools/stamp.h"
 
 namespace nilgo {
 namespace {

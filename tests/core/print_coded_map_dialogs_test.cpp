@@ -3,14 +3,14 @@
 
 #include <memory>
 
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_range_dialog.h"
+#include "core/print/coded_map_settings_page.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/text.h"
 #include "fake_prompt.h"
-#include "model/demo_doc.h"
-#include "print/coded_map_range_dialog.h"
-#include "print/coded_map_settings_page.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
-#include "settings/carpet_settings.h"
-#include "util/text.h"
 
 namespace nilgo {
 namespace {

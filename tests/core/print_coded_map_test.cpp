@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/print_engine.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/print_engine.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/text.h"
 #include "recording_surface.h"
-#include "settings/carpet_settings.h"
-#include "util/text.h"
 
 namespace nilgo {
 namespace {

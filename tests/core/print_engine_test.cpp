@@ -1,21 +1,21 @@
 // The layout cursor and the steps every printed page shares: columns, wrapping, breaks,
 // footer, properties block and the plain picture.
-#include "print/print_engine.h"
+#include "core/print/print_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "model/demo_doc.h"
-#include "print/coded_map_layout.h"
-#include "print/cxdc.h"
-#include "print/picture_layout.h"
-#include "print/print_format.h"
-#include "print/print_texts.h"
+#include "core/model/demo_doc.h"
+#include "core/print/coded_map_layout.h"
+#include "core/print/cxdc.h"
+#include "core/print/picture_layout.h"
+#include "core/print/print_format.h"
+#include "core/print/print_texts.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/text.h"
 #include "recording_surface.h"
-#include "settings/carpet_settings.h"
 #include "test_images.h"
-#include "util/text.h"
 
 namespace nilgo {
 namespace {

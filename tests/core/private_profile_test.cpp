@@ -1,4 +1,4 @@
-#include "settings/private_profile.h"
+#include "core/settings/private_profile.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

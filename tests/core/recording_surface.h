@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/design_image.h"
-#include "print/surface.h"
+#include "core/imaging/design_image.h"
+#include "core/print/surface.h"
 
 namespace nilgo::testing {
 

@@ -2,7 +2,7 @@
 // Whole-state comparison of two design images: every field that makes up the image's value.
 #include <gtest/gtest.h>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo::testing {
 

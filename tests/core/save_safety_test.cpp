@@ -12,18 +12,18 @@
 #include <fstream>
 #include <set>
 
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/io/autosave.h"
+#include "core/io/companion.h"
+#include "core/io/design_files.h"
+#include "core/io/recovery_walk.h"
+#include "core/settings/carpet_settings.h"
+#include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
 #include "fake_prompt.h"
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/image_types.h"
-#include "io/autosave.h"
-#include "io/companion.h"
-#include "io/design_files.h"
-#include "io/recovery_walk.h"
-#include "settings/carpet_settings.h"
-#include "settings/private_profile.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "util/atomic_file.h"
 
 namespace nilgo {
 namespace {

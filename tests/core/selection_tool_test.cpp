@@ -1,13 +1,13 @@
-#include "tools/selection_tool.h"
+#include "core/tools/selection_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "model/canvas_geometry.h"
+#include "core/model/canvas_geometry.h"
+#include "core/tools/knot_readout.h"
+#include "core/tools/tool_ids.h"
 #include "test_images.h"
-#include "tools/knot_readout.h"
-#include "tools/tool_ids.h"
 
 namespace nilgo {
 namespace {

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "imaging/histogram.h"
-#include "io/new_design.h"
-#include "io/recovery_walk.h"
+#include "core/imaging/histogram.h"
+#include "core/io/new_design.h"
+#include "core/io/recovery_walk.h"
+#include "core/tools/knot_readout.h"
+#include "core/tools/tool_ids.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "tools/knot_readout.h"
-#include "tools/tool_ids.h"
 
 namespace nilgo {
 namespace {

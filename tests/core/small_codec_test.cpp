@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/jpeg2000_codec.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/jpeg2000_codec.h"
 #include "test_images.h"
 
 namespace nilgo {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/design_image.h"
-#include "model/demo_doc.h"
+#include "core/imaging/design_image.h"
+#include "core/model/demo_doc.h"
 
 namespace nilgo::testing {
 

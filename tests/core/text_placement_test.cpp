@@ -1,4 +1,4 @@
-#include "tools/text_placement.h"
+#include "core/tools/text_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/text_record.h"
+#include "core/imaging/text_record.h"
 
 #include <gtest/gtest.h>
 

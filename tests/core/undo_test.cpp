@@ -3,9 +3,9 @@
 #include <optional>
 #include <random>
 
-#include "imaging/image_serial.h"
-#include "model/undo_history.h"
-#include "model/demo_doc.h"
+#include "core/imaging/image_serial.h"
+#include "core/model/demo_doc.h"
+#include "core/model/undo_history.h"
 #include "same_image.h"
 #include "test_images.h"
 

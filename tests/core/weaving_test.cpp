@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "core/weaving/reading.h"
+#include "core/weaving/weaving_session.h"
 #include "fake_media.h"
 #include "fake_prompt.h"
 #include "temp_dir.h"
 #include "test_images.h"
-#include "weaving/reading.h"
-#include "weaving/weaving_session.h"
 
 namespace nilgo {
 namespace {

@@ -1,4 +1,4 @@
-#include "colorcard/yarn_stats.h"
+#include "core/colorcard/yarn_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "core/util/text.h"
 #include "fake_prompt.h"
 #include "test_images.h"
-#include "util/text.h"
 
 namespace nilgo {
 namespace {

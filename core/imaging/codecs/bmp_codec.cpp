@@ -5,9 +5,9 @@
 // device-independent bitmap, which dib.h reads and writes.
 #include <limits>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/dib.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/dib.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/codec_registry.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "util/atomic_file.h"
+#include "core/util/atomic_file.h"
 
 namespace nilgo {
 

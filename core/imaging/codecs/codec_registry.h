@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/codecs/codec.h"
+#include "core/imaging/codecs/codec.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "imaging/codecs/dib.h"
+#include "core/imaging/codecs/dib.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo {
 

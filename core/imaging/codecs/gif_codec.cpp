@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/raster_rows.h"
-#include "imaging/palette_quantizer.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/raster_rows.h"
+#include "core/imaging/palette_quantizer.h"
 
 namespace nilgo {
 

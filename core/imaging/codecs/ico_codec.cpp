@@ -6,9 +6,9 @@
 // icon with an opaque mask.
 #include <cstring>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/dib.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/dib.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

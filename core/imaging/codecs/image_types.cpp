@@ -1,8 +1,8 @@
-#include "imaging/codecs/image_types.h"
+#include "core/imaging/codecs/image_types.h"
 
 #include <array>
 
-#include "util/text.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/codecs/codec.h"
+#include "core/imaging/codecs/codec.h"
 
 namespace nilgo {
 

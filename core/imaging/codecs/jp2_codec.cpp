@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/jpeg2000_codec.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/jpeg2000_codec.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

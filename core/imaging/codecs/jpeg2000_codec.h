@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "imaging/codecs/codec.h"
+#include "core/imaging/codecs/codec.h"
 
 namespace nilgo {
 

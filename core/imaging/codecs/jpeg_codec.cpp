@@ -11,8 +11,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/raster_rows.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/raster_rows.h"
 
 namespace nilgo {
 

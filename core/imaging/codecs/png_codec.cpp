@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/raster_rows.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/raster_rows.h"
 
 namespace nilgo {
 

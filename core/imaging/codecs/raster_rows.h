@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "imaging/design_image.h"
+#include "core/imaging/design_image.h"
 
 namespace nilgo::codec_rows {
 

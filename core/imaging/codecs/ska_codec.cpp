@@ -4,8 +4,8 @@
 // Only 8-bit designs are stored; a 24-bit picture has to be reduced to a palette first.
 #include <cstring>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo::codec_util {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/raster_rows.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/raster_rows.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

@@ -1,8 +1,8 @@
 // Wireless bitmap, type 0: a black-and-white picture, rows top first, eight pixels a byte with a
 // set bit for white. Read as an 8-bit image with a black (0) and white (1) palette; written by
 // thresholding each knot's colour at the middle of the luminance range.
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 namespace nilgo {
 

@@ -1,8 +1,8 @@
 // Windows metafiles (type 10), drawn by libwmf at their own size onto white. The type's
 // extensions also name enhanced metafiles, which libwmf does not read: those are refused with a
 // text that names them. Metafiles are pictures to paste or sample, so nothing is written.
-#include "imaging/codecs/codec_registry.h"
-#include "imaging/codecs/small_codec_util.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/small_codec_util.h"
 
 // libwmf defines short macros (U8, U16, ...) that would break the headers above, so it comes
 // after them.

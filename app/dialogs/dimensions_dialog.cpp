@@ -1,4 +1,4 @@
-#include "dialogs/dimensions_window.h"
+#include "app/dialogs/dimensions_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "imaging/density_units.h"
-#include "edit/raster_commands.h"
+#include "core/edit/raster_commands.h"
+#include "core/imaging/density_units.h"
 
 namespace nilgo {
 

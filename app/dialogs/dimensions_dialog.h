@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs/dialog_runner.h"
-#include "imaging/dimensions_dialog.h"
+#include "app/dialogs/dialog_runner.h"
+#include "core/imaging/dimensions_dialog.h"
 
 class QString;
 class QWidget;

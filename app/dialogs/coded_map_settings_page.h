@@ -3,7 +3,7 @@
 // values and stores them; the Sardrood button fills the page without storing it.
 #include <QWidget>
 
-#include "print/coded_map_settings_page.h"
+#include "core/print/coded_map_settings_page.h"
 
 class QCheckBox;
 class QFontComboBox;
@@ -15,10 +15,10 @@ namespace nilgo {
 
 class Prompt;
 
-class CodedMapSettingsPage : public QWidget {
+class CDlgSettingKodbandiPage : public QWidget {
   Q_OBJECT
  public:
-  explicit CodedMapSettingsPage(QWidget* parent = nullptr);
+  explicit CDlgSettingKodbandiPage(QWidget* parent = nullptr);
   static const char* HelpTopic();
 
   void Load(const CarpetSettings& settings);

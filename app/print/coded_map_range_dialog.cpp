@@ -1,4 +1,4 @@
-#include "print/coding_range_dialog.h"
+#include "app/print/coded_map_range_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -8,9 +8,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_runner.h"
-#include "print/print_texts.h"
-#include "util/prompt.h"
+#include "app/dialogs/dialog_runner.h"
+#include "core/print/print_texts.h"
+#include "core/util/prompt.h"
 
 namespace nilgo {
 namespace {
@@ -33,7 +33,7 @@ int ReadNumber(const QLineEdit* edit) {
 
 }  // namespace
 
-CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
+CDlgCodingSettingWindow::CDlgCodingSettingWindow(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
                                      QWidget* parent)
     : QDialog(parent), model_(doc), prompt_(prompt) {
   setWindowTitle(Text(kRangeDialogTitle));
@@ -61,8 +61,8 @@ CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, Dialog
   // F1 opens the dialog's own help page.
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, [runner = &dialogs] { runner->Help(QString::fromUtf8(kRangeHelpTopic)); });
-  connect(buttons, &QDialogButtonBox::accepted, this, &CodingRangeDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CodingRangeDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CDlgCodingSettingWindow::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CDlgCodingSettingWindow::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -70,7 +70,7 @@ CodingRangeDialog::CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, Dialog
   layout->addWidget(buttons);
 }
 
-void CodingRangeDialog::accept() {
+void CDlgCodingSettingWindow::accept() {
   model_.fromRow = ReadNumber(fromRow_);
   model_.toRow = ReadNumber(toRow_);
   model_.fromKnot = ReadNumber(fromKnot_);

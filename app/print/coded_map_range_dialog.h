@@ -3,7 +3,7 @@
 // core's CDlgCodingSetting, which holds the values, their bounds and the refusals.
 #include <QDialog>
 
-#include "print/coded_map_range_dialog.h"
+#include "core/print/coded_map_range_dialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,12 +13,12 @@ namespace nilgo {
 class DialogRunner;
 class Prompt;
 
-class CodingRangeDialog : public QDialog {
+class CDlgCodingSettingWindow : public QDialog {
   Q_OBJECT
  public:
   // prompt tells a value out of its bounds and F1 asks dialogs for the help page; both must
   // outlive the dialog.
-  CodingRangeDialog(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
+  CDlgCodingSettingWindow(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
                     QWidget* parent = nullptr);
 
   CDlgCodingSetting& Model() { return model_; }

@@ -1,4 +1,4 @@
-#include "dialogs/coded_map_page.h"
+#include "app/dialogs/coded_map_settings_page.h"
 
 #include <QCheckBox>
 #include <QFontComboBox>
@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "print/print_texts.h"
+#include "app/shell/message_prompt.h"
+#include "core/print/print_texts.h"
 #include "qtprint/print_fonts.h"
-#include "shell/message_prompt.h"
 
 namespace nilgo {
 namespace {
@@ -30,7 +30,7 @@ std::string Stored(const QString& text) {
 
 }  // namespace
 
-CodedMapSettingsPage::CodedMapSettingsPage(QWidget* parent) : QWidget(parent) {
+CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(parent) {
   auto* form = new QFormLayout(this);
   codingAd_ = new QPlainTextEdit(this);
   codingAd_->setObjectName("codingAd");
@@ -82,25 +82,25 @@ CodedMapSettingsPage::CodedMapSettingsPage(QWidget* parent) : QWidget(parent) {
   form->addRow(QString(), preset);
 }
 
-const char* CodedMapSettingsPage::HelpTopic() { return kCodedMapSettingsHelpTopic; }
+const char* CDlgSettingKodbandiPage::HelpTopic() { return kCodedMapSettingsHelpTopic; }
 
-void CodedMapSettingsPage::Load(const CarpetSettings& s) {
+void CDlgSettingKodbandiPage::Load(const CarpetSettings& s) {
   CDlgSettingKodbandi model;
   model.Load(s);
   Show(model);
 }
 
-bool CodedMapSettingsPage::Check(const CarpetSettings& s, Prompt& prompt) const {
+bool CDlgSettingKodbandiPage::Check(const CarpetSettings& s, Prompt& prompt) const {
   CarpetSettings trial = s;
   return Model().Apply(trial, prompt);
 }
 
-void CodedMapSettingsPage::Store(CarpetSettings& s) const {
+void CDlgSettingKodbandiPage::Store(CarpetSettings& s) const {
   SilentPrompt checked;  // Check has passed
   Model().Apply(s, checked);
 }
 
-QLineEdit* CodedMapSettingsPage::NumberBox(const char* name) {
+QLineEdit* CDlgSettingKodbandiPage::NumberBox(const char* name) {
   auto* box = new QLineEdit(this);
   box->setObjectName(name);
   box->setLayoutDirection(Qt::LeftToRight);
@@ -108,7 +108,7 @@ QLineEdit* CodedMapSettingsPage::NumberBox(const char* name) {
   return box;
 }
 
-void CodedMapSettingsPage::Show(const CDlgSettingKodbandi& m) {
+void CDlgSettingKodbandiPage::Show(const CDlgSettingKodbandi& m) {
   codingAd_->setPlainText(Lines(m.codingAd));
   dasteRaj_->setText(QString::number(m.dasteRaj));
   betweenRows_->setPlainText(Lines(m.codingBetweenRowsAd));
@@ -125,7 +125,7 @@ void CodedMapSettingsPage::Show(const CDlgSettingKodbandi& m) {
   knotCount_->setChecked(m.knotCountForColor);
   columns_->setText(QString::fromStdString(m.columnCount));
 }
-CDlgSettingKodbandi CodedMapSettingsPage::Model() const {
+CDlgSettingKodbandi CDlgSettingKodbandiPage::Model() const {
   CDlgSettingKodbandi m;
   m.codingAd = Stored(codingAd_->toPlainText());
   m.dasteRaj = LeadingInteger(dasteRaj_->text().toStdString());
