@@ -22,17 +22,6 @@ namespace nilgo::cli {
 
 namespace {
 
-struct Options {
-  std::vector<std::string> positional;
-  std::optional<std::pair<int, int>> knots;
-  std::optional<double> density;
-  int unit = 3;
-  int frame = 1;  // 1-based frame of a file that holds several
-  std::string card, output, metric = "components";
-  bool json = false;
-  std::string error;
-};
-
 // The widest and highest design the dimensions dialog takes: its boxes hold five digits.
 constexpr long long kMostKnots = 99999;
 
@@ -59,6 +48,8 @@ std::string Number(double value) {
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
   return buffer;
 }
+
+}  // namespace
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
@@ -127,6 +118,8 @@ Options Parse(const std::vector<std::string>& args) {
   return o;
 }
 
+namespace {
+
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -150,10 +143,14 @@ std::string Hex(uint32_t c) {
   return buf;
 }
 
+}  // namespace
+
 int Fail(std::ostream& err, const std::string& text) {
   err << "nilgo-cli: " << text << "\n";
   return 1;
 }
+
+namespace {
 
 // Knots per metre from --density and --unit, or a message that names the values the unit
 // allows.
@@ -183,6 +180,8 @@ bool FrameOfFile(int frame, int count, const std::string& path, std::ostream& er
   return true;
 }
 
+}  // namespace
+
 bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
   if (TypeFromPath(path) == kTypeNone || !CanSaveType(TypeFromPath(path))) {
     err << "nilgo-cli: " << path << ": cannot save a design in this file type\n";
@@ -191,8 +190,6 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
   ErrorStreamPrompt prompt(err);
   return SaveDesignFile(doc, path, UserSettings(), prompt);
 }
-
-}  // namespace
 
 CarpetSettings UserSettings() {
   CarpetSettings settings;

@@ -3,8 +3,10 @@
 // process exit status; a failing command writes no file.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/prompt.h"
@@ -32,6 +34,25 @@ class ErrorStreamPrompt : public Prompt {
   }
   std::ostream& err_;
 };
+
+// The options every command takes, read in one way: positional arguments, then the values of
+// the options; error is set at the first one that cannot be read.
+struct Options {
+  std::vector<std::string> positional;
+  std::optional<std::pair<int, int>> knots;
+  std::optional<double> density;
+  int unit = 3;
+  int frame = 1;  // 1-based frame of a file that holds several
+  std::string card, output, metric = "components";
+  bool json = false;
+  std::string error;
+};
+Options Parse(const std::vector<std::string>& args);
+
+// Writes "nilgo-cli: text" to err and returns the failing status.
+int Fail(std::ostream& err, const std::string& text);
+// Saves doc by the extension of path with its companion file; says why on err when it cannot.
+bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err);
 
 // The settings of the user's settings file (defaults where it has none).
 CarpetSettings UserSettings();

@@ -675,5 +675,28 @@ TEST(CliTest, SpeakListsAndWritesTheReadingOfRows) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.mp3")));
 }
 
+TEST(CliTest, ExportPriorityWritesTheCodedMapNotation) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string out = dir.File("output.txt");
+  const CliRun run = Cli("export priority '" + card + "' -o '" + out + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(Has(run.output, "2 rows of 6 knots in 6 colours")) << run.output;
+  std::ifstream in(out, std::ios::binary);
+  const std::string row = "\r\n/1 1\r\n/2 2\r\n/3 3\r\n/4 4\r\n/5 5\r\n/6 6";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\r\n*1" + row + "\r\n*2" + row);
+
+  for (const std::string& args : {"export priority '" + card + "'",
+                                  "export priority '" + dir.File("missing.bmp") + "' -o '" + dir.File("x.txt") + "'",
+                                  "export priority '" + card + "' -o '" + dir.File("no/x.txt") + "'",
+                                  "export loud '" + card + "' -o '" + dir.File("x.txt") + "'",
+                                  std::string("export")}) {
+    const CliRun bad = Cli(args, dir);
+    EXPECT_NE(bad.status, 0) << args;
+    EXPECT_FALSE(bad.output.empty()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.txt")));
+}
+
 }  // namespace
 }  // namespace nilgo
