@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "coded_map_commands.h"
 #include "export_commands.h"
 #include "print_commands.h"
 #include "speak_command.h"
@@ -35,6 +36,9 @@ constexpr char kUsage[] =
     "  export priority DESIGN -o FILE      the colour-priority text: for every row \"*ROW\", for\n"
     "                                       every colour in it \"/COLOUR\" and its knots, in\n"
     "                                       plain ASCII with CR LF line ends\n"
+    "  import-coded TEXT --card DESIGN -o OUT [--knots WxH]\n"
+    "                                       a design from its coded-map text, on the colours\n"
+    "                                       and the size of the card's design (or WxH knots)\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
     "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
@@ -51,6 +55,7 @@ int Run(std::vector<std::string> args) {
   if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
   if (command == "export") return nilgo::cli::Export(args, std::cout, std::cerr);
+  if (command == "import-coded") return nilgo::cli::ImportCoded(args, std::cout, std::cerr);
   if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;

@@ -7,6 +7,22 @@
 
 namespace nilgo {
 
+std::unique_ptr<DesignImage> BlankDesignOnCard(const DesignImage& card, int width, int height,
+                                               std::string& error) {
+  auto design = std::make_unique<DesignImage>();
+  if (!design->Create(width, height, 8)) {
+    error = design->GetLastError();
+    return nullptr;
+  }
+  design->SetNumColors(card.GetNumColors());
+  for (int i = 0; i < card.GetNumColors(); ++i) design->SetPaletteColor(i, card.GetPaletteColor(i));
+  design->colorNames = card.colorNames;
+  design->colorMaterials = card.colorMaterials;
+  design->SetXDPM(card.GetXDPM());
+  design->SetYDPM(card.GetYDPM());
+  return design;
+}
+
 std::unique_ptr<DesignImage> MapPictureOntoCard(const DesignImage& picture, CDemoDoc& card,
                                                 std::string& error) {
   const DesignImage* cardImage = card.Background();
@@ -20,18 +36,8 @@ std::unique_ptr<DesignImage> MapPictureOntoCard(const DesignImage& picture, CDem
     error = "the colour card has no colour";
     return nullptr;
   }
-  auto design = std::make_unique<DesignImage>();
-  if (!design->Create(picture.GetWidth(), picture.GetHeight(), 8)) {
-    error = design->GetLastError();
-    return nullptr;
-  }
-  design->SetNumColors(cardImage->GetNumColors());
-  for (int i = 0; i < cardImage->GetNumColors(); ++i)
-    design->SetPaletteColor(i, cardImage->GetPaletteColor(i));
-  design->colorNames = cardImage->colorNames;
-  design->colorMaterials = cardImage->colorMaterials;
-  design->SetXDPM(cardImage->GetXDPM());
-  design->SetYDPM(cardImage->GetYDPM());
+  auto design = BlankDesignOnCard(*cardImage, picture.GetWidth(), picture.GetHeight(), error);
+  if (!design) return nullptr;
   const int w = picture.GetWidth();
   if (picture.GetBpp() == 24) {
     for (int y = 0; y < picture.GetHeight(); ++y) mapper.MapBgrRow(picture.RawRow(y), w, design->RawRow(y));

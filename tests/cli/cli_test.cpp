@@ -698,5 +698,41 @@ TEST(CliTest, ExportPriorityWritesTheCodedMapNotation) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.txt")));
 }
 
+TEST(CliTest, ImportCodedBuildsTheDesignTheExportWrote) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string text = dir.File("map.txt");
+  ASSERT_EQ(Cli("export priority '" + card + "' -o '" + text + "'", dir).status, 0);
+  const std::string back = dir.File("back.bmp");
+  const CliRun run = Cli("import-coded '" + text + "' --card '" + card + "' -o '" + back + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  auto original = Reopen(card), read = Reopen(back);
+  ASSERT_TRUE(original && read);
+  EXPECT_EQ(read->Background()->RawPixels(), original->Background()->RawPixels());
+  EXPECT_EQ(read->Background()->GetPaletteColorValue(5), original->Background()->GetPaletteColorValue(5));
+  EXPECT_EQ(read->Background()->ColorName(0), u"لاکی");
+
+  // Another size, and the faults a text can hold, each with its line and column.
+  { std::ofstream(dir.File("wide.txt")) << "*1\n/3 9\n"; }
+  const CliRun wide = Cli("import-coded '" + dir.File("wide.txt") + "' --card '" + card + "' --knots 9x1 -o '" +
+                              dir.File("wide.bmp") + "'", dir);
+  ASSERT_EQ(wide.status, 0) << wide.output;
+  EXPECT_EQ(Reopen(dir.File("wide.bmp"))->Background()->GetPixelIndex(8, 0), 2);
+
+  { std::ofstream(dir.File("bad.txt")) << "*1\n/2 1\n*2\n/31 2\n"; }
+  const std::string never = dir.File("never.bmp");
+  const CliRun bad = Cli("import-coded '" + dir.File("bad.txt") + "' --card '" + card + "' -o '" + never + "'", dir);
+  EXPECT_NE(bad.status, 0);
+  EXPECT_TRUE(Has(bad.output, "line 4, column 1: colour 31 not on the card")) << bad.output;
+  for (const std::string& args : {"import-coded '" + text + "' -o '" + never + "'",
+                                  "import-coded '" + dir.File("missing.txt") + "' --card '" + card + "' -o '" + never + "'",
+                                  "import-coded '" + text + "' --card '" + card + "' --knots 6x3 -o '" + never + "'"}) {
+    const CliRun fails = Cli(args, dir);
+    EXPECT_NE(fails.status, 0) << args;
+    EXPECT_FALSE(fails.output.empty()) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(never));
+}
+
 }  // namespace
 }  // namespace nilgo
