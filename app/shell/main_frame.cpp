@@ -97,6 +97,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildPrintCommands();
   BuildColorCardCommands();
   BuildWeavingCommands();
+  BuildCodedMapEntryCommands();
   BuildToolBars();
   options_ = new OptionBars(this, context_);
   connect(options_, &OptionBars::TypingDone, this, &CMainFrame::FocusDesign);

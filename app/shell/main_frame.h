@@ -143,6 +143,9 @@ class CMainFrame : public QMainWindow {
   void BuildWeavingCommands();
   void ToggleWeavingBox();
   QString ClipLibraryFolder() const;
+  // The coded-map entry command and each design's entry window (main_frame_codedmap.cpp).
+  void BuildCodedMapEntryCommands();
+  void ShowCodedMapEntry();
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();
