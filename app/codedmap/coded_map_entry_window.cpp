@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "app/codedmap/coded_map_texts.h"
@@ -124,6 +126,11 @@ void CDlgInportCode::BuildLayout() {
   question_ = new QPlainTextEdit(this);
   question_->setReadOnly(true);
   question_->setFocusPolicy(Qt::NoFocus);
+  // Persian text reads from the right edge of the line.
+  QTextOption option = question_->document()->defaultTextOption();
+  option.setTextDirection(Qt::RightToLeft);
+  option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  question_->document()->setDefaultTextOption(option);
   question_->setFixedHeight(question_->fontMetrics().lineSpacing() * 3 + 12);
   outer->addWidget(question_);
   answerPrompt_ = new QLineEdit(this);
