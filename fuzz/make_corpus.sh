@@ -13,7 +13,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export NILGO_DATA_DIR="$WORK/data"
 rm -rf "$OUT"
-mkdir -p "$OUT"/{bmp,png,jpeg,tiff,gif,small_codecs,carpet_file,text_design,ini,dib,design_serial}
+mkdir -p "$OUT"/{bmp,png,jpeg,tiff,gif,small_codecs,carpet_file,text_design,ini,dib,design_serial,coded_map}
 
 # A 24 x 16-knot design with its card, names and yarn kinds, from the program's sample.
 "$CLI" convert resources/sample.bmp "$WORK/d.bmp" --knots 24x16 >/dev/null
@@ -64,4 +64,11 @@ tail -c +15 "$OUT/bmp/photo24.bmp" > "$OUT/dib/photo24.dib"
 # A text design: a header naming 12*10, then row 1, colour 3, knot 5 and knots 6 to 9.
 printf 'design 12*10 \xff\xff\xff\xff\x01\x00\x00\x00\xfe\xff\xff\xff\x03\x00\x00\x00\x05\x00\x00\x00\xfd\xff\xff\xff\x09\x00\x00\x00' \
   > "$OUT/text_design/small.dkb"
+
+# Coded-map texts for the card of coded_map_fuzz (9 x 7 knots, 20 colours): the export of the
+# sample at that size, runs typed as on the keypad, and a row given twice.
+"$CLI" convert resources/sample.bmp "$WORK/c.bmp" --knots 9x7 >/dev/null
+"$CLI" export priority "$WORK/c.bmp" -o "$OUT/coded_map/export.txt" >/dev/null
+printf '*1\n/2 1-3 5\n/3 9\n*2\n*3\n/6 2-8\n*4\n*5\n*6\n*7\n' > "$OUT/coded_map/runs.txt"
+printf '*1\n/2 1 2\n*1\n' > "$OUT/coded_map/twice.txt"
 ls -R "$OUT" | head -60
