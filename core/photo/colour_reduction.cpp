@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 
 #include "core/photo/lab_colour.h"
@@ -160,6 +161,17 @@ void StartCentres(const std::vector<Point>& points, size_t movable, std::vector<
   }
 }
 
+// For each centre, the square of half its distance to the nearest other: a shade nearer to its
+// centre than that cannot be nearer to any other.
+void HalfGaps(const std::vector<LabColour>& centres, std::vector<float>& halfGap) {
+  for (size_t c = 0; c < centres.size(); ++c) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t o = 0; o < centres.size(); ++o)
+      if (o != c) best = std::min(best, LabDistance2(centres[c], centres[o]));
+    halfGap[c] = best / 4;
+  }
+}
+
 // Lloyd's refinement of the centres from fixedCount on, until no shade changes its cluster.
 // A shade keeps its cluster without a search when it is nearer to its centre than half the
 // distance from that centre to any other, which spares most of the work once clusters settle.
@@ -171,12 +183,7 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
   std::vector<float> halfGap(k);
   int iteration = 0;
   for (; iteration < kMostIterations; ++iteration) {
-    for (size_t c = 0; c < k; ++c) {
-      float best = std::numeric_limits<float>::max();
-      for (size_t o = 0; o < k; ++o)
-        if (o != c) best = std::min(best, LabDistance2(centres[c], centres[o]));
-      halfGap[c] = best / 4;  // (half the distance) squared
-    }
+    HalfGaps(centres, halfGap);
     size_t changed = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       const int a = assignment[i];
@@ -227,11 +234,15 @@ void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
   constexpr int kPasses = 32;
   const size_t k = centres.size();
   std::vector<double> sums(k * 3), weights(k);
+  std::vector<float> halfGap(k);
   for (int pass = 0; pass < kPasses; ++pass) {
     std::fill(sums.begin(), sums.end(), 0.0);
     std::fill(weights.begin(), weights.end(), 0.0);
+    HalfGaps(centres, halfGap);
     for (size_t i = 0; i < points.size(); ++i) {
-      const size_t a = size_t(assignment[i] = Nearest(points[i].lab, centres));
+      const float own = LabDistance2(points[i].lab, centres[size_t(assignment[i])]);
+      if (own > halfGap[size_t(assignment[i])]) assignment[i] = Nearest(points[i].lab, centres);
+      const size_t a = size_t(assignment[i]);
       const double d = std::max(0.25, std::sqrt(double(LabDistance2(points[i].lab, centres[a]))));
       const double w = points[i].weight / d;
       sums[a * 3] += w * points[i].lab.L;
@@ -331,12 +342,24 @@ bool MapKnots(const DesignImage& picture, const Histogram& h, const std::vector<
   } else {
     cells = std::make_unique<CellMap>(h, labs);
   }
+  if (!diffuse) {
+    // Rows are independent: the two halves of the picture go to two threads.
+    auto rows = [&](int from, int to) {
+      for (int y = from; y < to; ++y) {
+        const uint8_t* p = picture.RawRow(y);
+        uint8_t* out = design.RawRow(y);
+        for (int x = 0; x < w; ++x, p += 3) out[x] = cells->Map(p);
+      }
+    };
+    std::thread other(rows, height / 2, height);
+    rows(0, height / 2);
+    other.join();
+    return !progress || progress(95);
+  }
   for (int y = 0; y < height; ++y) {
     const uint8_t* p = picture.RawRow(y);
     uint8_t* out = design.RawRow(y);
-    if (!diffuse) {
-      for (int x = 0; x < w; ++x, p += 3) out[x] = cells->Map(p);
-    } else {
+    {
       const bool forward = y % 2 == 0;
       std::fill(errNext.begin(), errNext.end(), 0.f);
       for (int i = 0; i < w; ++i) {
@@ -457,8 +480,13 @@ ReductionResult ReduceColours(const DesignImage& picture, const ReductionOptions
     result.error = "a palette holds at most 256 colours";
     return result;
   }
-  DesignImage knots;
-  if (!ResampleToKnots(picture, options.width, options.height, knots, result.error)) return result;
+  // A true-colour picture of the design's size is read where it is, not copied.
+  DesignImage resampled;
+  const bool asItIs = !picture.IsIndexed() && (options.width <= 0 || options.width == picture.GetWidth()) &&
+                      (options.height <= 0 || options.height == picture.GetHeight());
+  if (!asItIs && !ResampleToKnots(picture, options.width, options.height, resampled, result.error))
+    return result;
+  const DesignImage& knots = asItIs ? picture : resampled;
   if (cancelled(10)) return result;
 
   std::vector<uint32_t> palette;
