@@ -16,6 +16,7 @@
 #include "core/edit/raster_commands.h"
 #include "core/model/canvas_geometry.h"
 #include "core/photo/picture_to_design.h"
+#include "core/photo/weaving_figures.h"
 
 namespace nilgo {
 
@@ -61,6 +62,8 @@ DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> active
   addBorder_ = make(kAddBorderMenuText, &DesignActions::AddBorder);
   pictureToDesign_ = make(kPictureToDesignMenuText, &DesignActions::PictureToDesign);
   pictureToDesign_->setToolTip(U(kPictureToDesignToolTip));
+  weavingFigures_ = make(kWeavingFiguresMenuText, &DesignActions::ShowWeavingFigures);
+  weavingFigures_->setToolTip(U(kWeavingFiguresToolTip));
 
   zoomIn_ = make(kZoomInMenuText, [this] { Zoom(kZoomIn); }, {QKeySequence(Qt::Key_Plus)});
   zoomOut_ = make(kZoomOutMenuText, [this] { Zoom(kZoomOut); }, {QKeySequence(Qt::Key_Minus)});
@@ -120,6 +123,7 @@ void DesignActions::UpdateAvailability() {
   paste_->setEnabled(true);
   for (QAction* action : ImageActions()) action->setEnabled(design);
   pictureToDesign_->setEnabled(doc && CanMakeDesignFromPicture(*doc));
+  weavingFigures_->setEnabled(design && doc->activeLayer == 0 && doc->Background()->IsIndexed());
   zoomIn_->setEnabled(view && view->CanZoomIn());
   zoomOut_->setEnabled(view && view->CanZoomOut());
   zoomOne_->setEnabled(design);
@@ -183,6 +187,12 @@ void DesignActions::PictureToDesign() {
   if (!design) return;
   if (MakeDesignFromPicture(doc, std::move(*design))) emit DesignChanged();
   UpdateAvailability();
+}
+
+void DesignActions::ShowWeavingFigures() {
+  CDemoView* view = View();
+  if (!view || !weavingFigures_->isEnabled()) return;
+  dialogs_.Message(window_, WeavingFiguresText(ComputeWeavingFigures(*view->Document()->Background())));
 }
 
 void DesignActions::AddBorder() {

@@ -76,6 +76,17 @@ QPixmap Preview(const DesignImage& image) {
 }
 
 QString FiguresText(const WeavingFigures& f, const CleanupCounts& cleanup, int minRun) {
+  QString text = WeavingFiguresText(f);
+  if (minRun > 0)
+    text += QStringLiteral("\nپاکسازی: %1 گره تنها و %2 گره از ردیفهای کوتاه تغییر کرد")
+                .arg(cleanup.loneKnots)
+                .arg(cleanup.runKnots);
+  return text;
+}
+
+}  // namespace
+
+QString WeavingFiguresText(const WeavingFigures& f) {
   QString text = QStringLiteral("%1 × %2 گره\n").arg(f.width).arg(f.height);
   text += QStringLiteral("تعویض رنگ: %1 (میانگین طول ردیف یک رنگ %2 گره)\n")
               .arg(f.colourChanges)
@@ -85,12 +96,10 @@ QString FiguresText(const WeavingFigures& f, const CleanupCounts& cleanup, int m
               .arg(f.mostColoursInRow)
               .arg(f.meanColoursPerRow, 0, 'f', 1);
   text += QStringLiteral("زمان بافت: %1 روز کاری").arg(f.Days(), 0, 'f', 1);
-  if (minRun > 0)
-    text += QStringLiteral("\nپاکسازی: %1 گره تنها و %2 گره از ردیفهای کوتاه تغییر کرد")
-                .arg(cleanup.loneKnots)
-                .arg(cleanup.runKnots);
   return text;
 }
+
+namespace {
 
 // One run of the work: its choices, its cancel flag and, when it ends, its design.
 struct Job {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/imaging/design_image.h"
+#include "core/photo/weaving_figures.h"
 
 class QWidget;
 
@@ -19,6 +20,13 @@ inline constexpr char kPictureToDesignToolTip[] =
     "ساختن نقشه با رنگهای نخ برگزیده از عکس\n تبدیل عکس به نقشه";
 inline constexpr char kPictureToDesignHelpTopic[] = "picturetodesign.htm";
 inline constexpr int kPictureToDesignDefaultColours = 24;
+
+inline constexpr char kWeavingFiguresMenuText[] = "ارقام بافنده";
+inline constexpr char kWeavingFiguresToolTip[] =
+    "تعویض رنگ، گره‌های تنها، رنگ در هر رج و زمان بافت نقشه\n ارقام بافنده";
+
+// The weaver's figures of a design as the program shows them, one figure a line.
+QString WeavingFiguresText(const WeavingFigures& figures);
 
 // Modal. The design the user confirmed, or nothing when cancelled. Its help button opens the
 // dialog's help page through help.

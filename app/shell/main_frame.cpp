@@ -477,6 +477,7 @@ void CMainFrame::BuildMenus() {
   imageMenu_->addActions(designActions_->ImageActions());
   imageMenu_->addSeparator();
   imageMenu_->addAction(designActions_->PictureToDesignAction());
+  imageMenu_->addAction(designActions_->WeavingFiguresAction());
   imageMenu_->addSeparator();
   imageMenu_->addActions(designActions_->SelectionActions());
   refreshOnShow(imageMenu_);

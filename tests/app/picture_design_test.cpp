@@ -16,6 +16,7 @@
 #include "app/canvas/design_actions.h"
 #include "app/dialogs/picture_design_dialog.h"
 #include "core/photo/colour_reduction.h"
+#include "core/photo/weaving_figures.h"
 #include "core/settings/carpet_settings.h"
 #include "scripted_dialogs.h"
 
@@ -88,6 +89,35 @@ class PictureDesignTest : public QObject {
     QCOMPARE(doc.Background()->GetBpp(), 24);
     QVERIFY(doc.Background()->RawPixels() == photo);
     QVERIFY(command->isEnabled());
+  }
+
+  // On an 8-bit design the weaver's figures come as a message; the command waits for a design.
+  void weavingFiguresOfADesign() {
+    nilgo::testing::ScriptedDialogs dialogs;
+    CDemoDoc doc;
+    doc.SetBackground(Photo(60, 40));
+    CDemoView view(&doc);
+    CDemoView* active = &view;
+    QWidget window;
+    CarpetSettings settings;
+    DesignActions actions(&window, [&] { return active; }, &settings, dialogs);
+    QVERIFY(!actions.WeavingFiguresAction()->isEnabled());
+    ReductionOptions options;
+    options.colours = 6;
+    options.diffuse = true;  // lone knots to count
+    ReductionResult r = ReduceColours(*doc.Background(), options);
+    QVERIFY(r.design);
+    doc.SetBackground(std::move(r.design));
+    actions.UpdateAvailability();
+    QVERIFY(actions.WeavingFiguresAction()->isEnabled());
+    const WeavingFigures f = ComputeWeavingFigures(*doc.Background());
+    QVERIFY(f.loneKnots > 0);
+    actions.WeavingFiguresAction()->trigger();
+    const QString shown = dialogs.asked.last();
+    QVERIFY(shown.startsWith(QStringLiteral("60 × 40 گره")));
+    QVERIFY(shown.contains(QStringLiteral("تعویض رنگ: %1 ").arg(f.colourChanges)));
+    QVERIFY(shown.contains(QStringLiteral("گره تنها: %1").arg(f.loneKnots)));
+    QVERIFY(shown.contains(QStringLiteral("حداکثر %1").arg(f.mostColoursInRow)));
   }
 
   // The dialog shows the design beside the photo once the thread has made it; a change of the
