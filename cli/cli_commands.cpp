@@ -51,7 +51,7 @@ std::string Number(double value) {
 
 }  // namespace
 
-Options Parse(const std::vector<std::string>& args) {
+Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -180,8 +180,6 @@ bool FrameOfFile(int frame, int count, const std::string& path, std::ostream& er
   return true;
 }
 
-}  // namespace
-
 bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
   if (TypeFromPath(path) == kTypeNone || !CanSaveType(TypeFromPath(path))) {
     err << "nilgo-cli: " << path << ": cannot save a design in this file type\n";
@@ -190,6 +188,10 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
   ErrorStreamPrompt prompt(err);
   return SaveDesignFile(doc, path, UserSettings(), prompt);
 }
+
+}  // namespace
+
+bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }
 
 CarpetSettings UserSettings() {
   CarpetSettings settings;
@@ -225,7 +227,7 @@ std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err,
 }
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = Parse(args);
+  const Options o = ParseOptions(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1) return Fail(err, "info needs one design file");
   auto doc = OpenDesign(o.positional[0], err);
@@ -281,7 +283,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = Parse(args);
+  const Options o = ParseOptions(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 2) return Fail(err, "convert needs an input and an output file");
   std::string error;
@@ -303,7 +305,7 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = Parse(args);
+  const Options o = ParseOptions(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.card.empty() || o.output.empty())
     return Fail(err, "map needs PICTURE --card DESIGN -o OUT");

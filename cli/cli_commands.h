@@ -47,18 +47,18 @@ struct Options {
   bool json = false;
   std::string error;
 };
-Options Parse(const std::vector<std::string>& args);
+Options ParseOptions(const std::vector<std::string>& args);
 
 // Writes "nilgo-cli: text" to err and returns the failing status.
 int Fail(std::ostream& err, const std::string& text);
-// Saves doc by the extension of path with its companion file; says why on err when it cannot.
-bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err);
 
 // The settings of the user's settings file (defaults where it has none).
 CarpetSettings UserSettings();
 // Opens a design or picture; says why on err and returns null when it cannot. Of a file with
 // several frames, frame (1-based) is taken and err says how many there are.
 std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame = 1);
+// Saves a design with its companion by the extension of path; says why on err when it cannot.
+bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -13,7 +13,7 @@
 namespace nilgo::cli {
 
 int ImportCoded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = Parse(args);
+  const Options o = ParseOptions(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.card.empty() || o.output.empty())
     return Fail(err, "import-coded needs TEXT --card DESIGN -o OUT [--knots WxH]");
@@ -38,7 +38,7 @@ int ImportCoded(const std::vector<std::string>& args, std::ostream& out, std::os
   doc.carpetName = title;
   doc.carpetNameLatin = DefaultLatinName(title);
   doc.title = title;
-  if (!Save(doc, o.output, err)) return 1;
+  if (!SaveDesign(doc, o.output, err)) return 1;
   out << o.output << ": " << doc.Background()->GetWidth() << " x " << doc.Background()->GetHeight()
       << " knots in " << doc.ColorCardList().size() << " card colours\n";
   return 0;

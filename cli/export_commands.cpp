@@ -11,7 +11,7 @@ namespace nilgo::cli {
 namespace {
 
 int Priority(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = Parse(args);
+  const Options o = ParseOptions(args);
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.output.empty())
     return Fail(err, "export priority needs DESIGN -o FILE");

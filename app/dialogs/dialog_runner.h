@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/imaging/design_image.h"
 #include "core/imaging/text_record.h"
 #include "core/util/prompt.h"
 
@@ -42,6 +43,8 @@ class DialogRunner {
   virtual bool PageSetupDialog(QWidget* parent, QPrinter& printer) = 0;
   // The help window at a topic page ("045.htm").
   virtual void Help(const QString& topic) = 0;
+  // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
+  virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
 };
 
 // The real dialogs. Help opens what showHelp opens (the program's help window).
@@ -56,6 +59,7 @@ class QtDialogRunner : public DialogRunner {
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;
   bool PageSetupDialog(QWidget* parent, QPrinter& printer) override;
   void Help(const QString& topic) override;
+  std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 
  private:
   std::function<void(const QString&)> showHelp_;

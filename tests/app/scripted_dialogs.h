@@ -24,12 +24,14 @@ class ScriptedDialogs : public DialogRunner {
   struct PageSetupAnswer {
     std::function<bool(QPrinter&)> answer;
   };
+  // The picture-to-design dialog's answer makes the design from the picture, or cancels.
+  using PictureDesignAnswer = std::function<std::optional<DesignImage>(const DesignImage&)>;
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
-                              PageSetupAnswer>;
+                              PageSetupAnswer, PictureDesignAnswer>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup" and "help <topic>".
+  // "print dialog", "page setup", "picture to design" and "help <topic>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -57,6 +59,11 @@ class ScriptedDialogs : public DialogRunner {
     return answer && answer->answer && answer->answer(printer);
   }
   void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
+  std::optional<DesignImage> PictureDesignDialog(QWidget*, const DesignImage& picture) override {
+    asked << QStringLiteral("picture to design");
+    const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();
+    return answer ? (*answer)(picture) : std::nullopt;
+  }
 
  private:
   // The next scripted answer when it is of the kind asked for; a script out of step is left
