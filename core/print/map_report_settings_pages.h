@@ -14,6 +14,7 @@ namespace nilgo {
 // "نقشه شطرنجی": serves the checkered and the traditional map.
 class CDlgSettingShatranji {
  public:
+  static constexpr char kHelpTopic[] = "setting_shatranji.htm";
   static constexpr int kThinnest = 1, kThickest = 100;  // 0.01 mm
   void Load(const CarpetSettings& settings);
   // Each of the three thicknesses must lie in 1..100.
@@ -29,6 +30,7 @@ class CDlgSettingShatranji {
 // "پالت رنگرزی": the colour card.
 class CDlgSettingPalette {
  public:
+  static constexpr char kHelpTopic[] = "setting_printpallete.htm";
   void Load(const CarpetSettings& settings);
   // A box width of 0 or less is refused.
   bool Apply(CarpetSettings& settings, Prompt& prompt) const;
@@ -41,6 +43,7 @@ class CDlgSettingPalette {
 // "گزارش رنگرزی": the palette report.
 class CDlgSettingGozaresh {
  public:
+  static constexpr char kHelpTopic[] = "setting_gozaresh.htm";
   void Load(const CarpetSettings& settings);
   // The carpet count must be 1 or more and the columns 1..10.
   bool Apply(CarpetSettings& settings, Prompt& prompt) const;
@@ -59,6 +62,7 @@ class CDlgSettingGozaresh {
 // "گزارش مختصر": the brief report.
 class CDlgSettingCustomerReport {
  public:
+  static constexpr char kHelpTopic[] = "setting_forcustomer.htm";
   void Load(const CarpetSettings& settings);
   // The columns must be 1..10.
   bool Apply(CarpetSettings& settings, Prompt& prompt) const;

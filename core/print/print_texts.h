@@ -113,7 +113,6 @@ inline constexpr char kSkeinUnitFormat[] = "واحد %s :%c%d";
 inline constexpr char kMillimetreWord[] = " ميليمتر";
 
 // Settings page of the checkered and traditional maps.
-inline constexpr char kCheckeredSettingsHelpTopic[] = "setting_shatranji.htm";
 inline constexpr char kShowNumbersLabel[] = "چاپ اعداد";
 inline constexpr char kShowColorsLabel[] = "چاپ رنگها";
 inline constexpr char kGridLines1Title[] = "خطوط شطرنجی اصلی";
@@ -125,14 +124,12 @@ inline constexpr char kSetSizeWithPaperLabel[] = "تنظیم ابعاد فرش �
 inline constexpr char kThicknessInvalidMessage[] = "ضخامت خطوط شطرنجی میبایست بین 1 تا 100 باشد";
 
 // Settings page of the colour card.
-inline constexpr char kPaletteSettingsHelpTopic[] = "setting_printpallete.htm";
 inline constexpr char kPaletteBoxWidthLabel[] = "اندازه جعبه رنگها";
 inline constexpr char kPrintStandardColorsLabel[] = "چاپ نمونه استاندارد رنگها";
 // A box must have some width to show its colour.
 inline constexpr char kBoxWidthInvalidMessage[] = "اندازه جعبه رنگها باید عددی بزرگتر از صفر باشد";
 
 // Settings page of the palette report.
-inline constexpr char kDyeingReportSettingsHelpTopic[] = "setting_gozaresh.htm";
 inline constexpr char kCarpetCountFieldLabel[] = "تعداد فرش";
 inline constexpr char kPrintKnotCountLabel[] = "گزارش تعداد گره";
 inline constexpr char kPrintPriceLabel[] = "قیمت تمام شده";
@@ -145,7 +142,6 @@ inline constexpr const char* kSkeinNameLabels[3] = {"نام کلاف 1", "نام
 inline constexpr char kCarpetCountInvalidMessage[] = "تعداد فرش باید عددی بزرگتر از صفر باشد";
 
 // Settings page of the brief report.
-inline constexpr char kCustomerReportSettingsHelpTopic[] = "setting_forcustomer.htm";
 inline constexpr char kFrameTextLabel[] = "متن کادر";
 
 }  // namespace nilgo
