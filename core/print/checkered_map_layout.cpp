@@ -49,9 +49,14 @@ void DrawSymbol(CXDC& c, const Symbols& symbols, int index, uint32_t fill, const
     surface.FillRect({cx - half, cy - half, cx + half, cy + half}, color);
     return;
   }
-  c.SelectFont(symbols.slot[size_t(index)]);
+  // Centred on one line, unclipped. Drawn at a point rather than in a box, the surface shapes
+  // each symbol once for the whole job instead of once a cell.
+  const int slot = symbols.slot[size_t(index)];
+  c.SelectFont(slot);
   surface.SetTextColor(color);
-  surface.DrawTextBox(cell, symbols.text[size_t(index)], kAlignCenter | kVCenter);
+  surface.DrawText((cell.left + cell.right) / 2,
+                   cell.top + (cell.Height() - c.LineHeight(slot)) / 2,
+                   symbols.text[size_t(index)], kAlignCenter);
 }
 
 }  // namespace

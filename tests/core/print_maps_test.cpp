@@ -80,11 +80,11 @@ std::vector<DrawCall> Of(const std::vector<DrawCall>& calls, DrawCall::Kind kind
     if (c.kind == kind) out.push_back(c);
   return out;
 }
-// The cells' symbols, not the footer's boxes.
+// The cells' symbols: centred on a point, unlike the footer's boxes and the row headings.
 std::vector<DrawCall> SymbolsOn(const std::vector<DrawCall>& calls) {
   std::vector<DrawCall> out;
   for (const DrawCall& c : calls)
-    if (c.kind == DrawCall::kTextBox && c.flags == (kAlignCenter | kVCenter)) out.push_back(c);
+    if (c.kind == DrawCall::kText && c.flags == kAlignCenter) out.push_back(c);
   return out;
 }
 bool Horizontal(const DrawCall& c) { return c.box.top == c.box.bottom; }
@@ -117,7 +117,7 @@ TEST(CheckeredMap, HundredKnotsAt571PerMetreOnA190mmPage) {
   // Symbols only on the design's knots: every knot starts a run here, 100 a row.
   int symbolsInBottomRow = 0;
   for (const DrawCall& c : SymbolsOn(calls))
-    if (c.box.bottom == bottom) {
+    if (c.box.top > bottom - 2 * d && c.box.top < bottom) {
       ++symbolsInBottomRow;
       EXPECT_LT(c.box.left, int(100 * d));
     }
@@ -297,8 +297,8 @@ TEST(CheckeredMap, SymbolMarksEveryRunAndThePagesLeftEdge) {
   std::vector<int> page1, page2;
   for (const DrawCall& c : SymbolsOn(surface.OnPage(1))) page1.push_back(c.box.left);
   for (const DrawCall& c : SymbolsOn(surface.OnPage(2))) page2.push_back(c.box.left);
-  EXPECT_EQ(page1, (std::vector<int>{0, 200}));
-  EXPECT_EQ(page2, (std::vector<int>{0}));
+  EXPECT_EQ(page1, (std::vector<int>{50, 250}));  // the centres of cells 0 and 2
+  EXPECT_EQ(page2, (std::vector<int>{50}));
   // Page 2's cells past the design are white, with grid lines over them.
   std::vector<DrawCall> fills;
   for (const DrawCall& c : Of(surface.OnPage(2), DrawCall::kFill))
@@ -319,7 +319,9 @@ TEST(TraditionalMap, WideRowsWrapAndTheNextHeadingFollowsAfterTwoCells) {
   RecordingSurface surface;
   Render<TraditionalMapLayout>(*doc, s, surface, {1});
   const auto calls = surface.OnPage(1);
-  const auto headings = surface.TextsOn(1);
+  std::vector<DrawCall> headings;
+  for (const DrawCall& c : surface.TextsOn(1))
+    if (c.flags == kAlignLeft) headings.push_back(c);
   ASSERT_EQ(headings.size(), 4u);  // number and row word of two rows
   EXPECT_EQ(headings[0].text, kRle + " 1 ");
   EXPECT_EQ(headings[0].box.left, 500);
