@@ -200,6 +200,8 @@ std::optional<long long> WholeNumber(const std::string& text, long long low, lon
   return ParseWhole(text, low, high);
 }
 
+bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }
+
 CarpetSettings UserSettings() {
   CarpetSettings settings;
   settings.LoadSettings(SettingsFilePath());

@@ -7,6 +7,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 
+#include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/dialogs/text_dialog.h"
 
@@ -42,6 +43,11 @@ PromptAnswer QtDialogRunner::Ask(QWidget* parent, const QString& text, PromptBut
 
 std::optional<TextRecord> QtDialogRunner::TextDialog(QWidget* parent, const TextRecord& initial) {
   return RunTextDialog(parent, initial);
+}
+
+std::optional<DesignImage> QtDialogRunner::PictureDesignDialog(QWidget* parent,
+                                                              const DesignImage& picture) {
+  return RunPictureDesignDialog(parent, picture, [this](const QString& topic) { Help(topic); });
 }
 
 std::optional<RowRange> QtDialogRunner::RowRangeDialog(QWidget* parent, int designHeight) {

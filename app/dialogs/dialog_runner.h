@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/imaging/design_image.h"
 #include "core/imaging/text_record.h"
 #include "core/util/prompt.h"
 
@@ -50,6 +51,8 @@ class DialogRunner {
     (void)initial;
     return std::nullopt;
   }
+  // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
+  virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
 };
 
 // The real dialogs. Help opens what showHelp opens (the program's help window).
@@ -65,6 +68,7 @@ class QtDialogRunner : public DialogRunner {
   bool PageSetupDialog(QWidget* parent, QPrinter& printer) override;
   void Help(const QString& topic) override;
   std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) override;
+  std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 
  private:
   std::function<void(const QString&)> showHelp_;

@@ -24,12 +24,14 @@ class ScriptedDialogs : public DialogRunner {
   struct PageSetupAnswer {
     std::function<bool(QPrinter&)> answer;
   };
+  // The picture-to-design dialog's answer makes the design from the picture, or cancels.
+  using PictureDesignAnswer = std::function<std::optional<DesignImage>(const DesignImage&)>;
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
-                              PageSetupAnswer>;
+                              PageSetupAnswer, PictureDesignAnswer>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup" and "help <topic>".
+  // "print dialog", "page setup", "picture to design" and "help <topic>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -66,6 +68,11 @@ class ScriptedDialogs : public DialogRunner {
     const uint32_t color = colors.front();
     colors.pop_front();
     return color;
+  }
+  std::optional<DesignImage> PictureDesignDialog(QWidget*, const DesignImage& picture) override {
+    asked << QStringLiteral("picture to design");
+    const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();
+    return answer ? (*answer)(picture) : std::nullopt;
   }
 
  private:
