@@ -3,6 +3,7 @@
 // the real dialogs (QtDialogRunner), tests answer from a script (tests/app/scripted_dialogs.h).
 // A window is handed the runner by whoever opens it; nothing looks one up.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -43,6 +44,13 @@ class DialogRunner {
   virtual bool PageSetupDialog(QWidget* parent, QPrinter& printer) = 0;
   // The help window at a topic page ("045.htm").
   virtual void Help(const QString& topic) = 0;
+  // The platform's colour chooser from initial (0x00BBGGRR); nothing when cancelled. A runner
+  // without one never changes a colour.
+  virtual std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) {
+    (void)parent;
+    (void)initial;
+    return std::nullopt;
+  }
   // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
   virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
 };
@@ -59,6 +67,7 @@ class QtDialogRunner : public DialogRunner {
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;
   bool PageSetupDialog(QWidget* parent, QPrinter& printer) override;
   void Help(const QString& topic) override;
+  std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) override;
   std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 
  private:
