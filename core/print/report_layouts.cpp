@@ -30,6 +30,8 @@ constexpr int kColorTitleStep = 1600;
 constexpr int kKnotsStep = 1600;
 constexpr int kFigureStep = 1300;
 constexpr int kCmykStep = 600;
+// Room left after the widest text of a column that has to grow.
+constexpr int kFitGap = 200;
 constexpr int kHeaderBoxExtra = 100;
 constexpr int kKindGap = 1000;
 constexpr int kHeaderRuleGap = 100;
@@ -64,11 +66,11 @@ void TextColor(CXDC& c, uint32_t color) {
 }
 
 // The colour's label and its swatch, at the start of its row.
-void LabelAndSwatch(CXDC& c, const DesignImage& image, int index) {
+void LabelAndSwatch(CXDC& c, const DesignImage& image, int index, int labelStep = kLabelStep) {
   c.SelectFont(kFontTable);
   TextColor(c, kBlack);
   c.PrintHere(ReportColorLabel(image, index));
-  c.AdvanceX(kLabelStep);
+  c.AdvanceX(labelStep);
   if (c.OnTarget())
     c.surface().FillRect({c.X(), c.Y() + kSwatchDrop, c.X() + kReportSwatch,
                           c.Y() + kSwatchDrop + kReportSwatch},
@@ -210,6 +212,30 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
   const std::vector<Skein> skeins = SkeinsInUse(s);
   const bool knots = s.PrintKnotCount == 1, weight = s.PrintWeight == 1,
              cmyk = s.PrintCMYKinGozaresh == 1;
+  // The columns keep their widths unless a name or a figure of this design would run into
+  // the next column: then the column is as wide as its widest text and a little more.
+  int labelStep = kLabelStep, knotsStep = kKnotsStep, figureStep = kFigureStep;
+  {
+    c.SelectFont(kFontTable);
+    auto fit = [&c](int& step, const std::string& text) {
+      step = std::max(step, c.surface().MeasureText(text).width + kFitGap);
+    };
+    int64_t allKnots = 0;
+    double allGrams = 0;
+    std::vector<int64_t> allSkeins(skeins.size(), 0);
+    fit(labelStep, kReportTotalLabel);
+    for (const YarnRow& row : report.rows) {
+      fit(labelStep, ReportColorLabel(image, row.index));
+      allKnots += row.knots;
+      allGrams += row.grams;
+      const std::vector<int64_t> counts = SkeinCounts(s, row.skeins);
+      for (size_t k = 0; k < counts.size() && k < allSkeins.size(); ++k) allSkeins[k] += counts[k];
+    }
+    // A kind's totals are at most the design's, which are the widest figures.
+    fit(knotsStep, Number(allKnots));
+    fit(figureStep, WeightText(allGrams));
+    for (const int64_t total : allSkeins) fit(figureStep, WeightText(double(total)));
+  }
 
   for (int m = 0; m < kYarnKindCount; ++m) {
     int64_t knotTotal = 0, microgramTotal = 0;
@@ -222,18 +248,18 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
                                 Utf16ToUtf8(s.MatNameOf(m)).c_str(), int(s.MaterialOf(m)),
                                 int(s.KnotLengthOf(m))));
         c.PrintHere(kReportColorTitle);
-        c.AdvanceX(kColorTitleStep);
+        c.AdvanceX(labelStep + kSwatchStep);
         if (knots) {
           c.PrintHere(kReportKnotCountTitle);
-          c.AdvanceX(kKnotsStep);
+          c.AdvanceX(knotsStep);
         }
         if (weight) {
           c.PrintHere(kReportWeightTitle);
-          c.AdvanceX(kFigureStep);
+          c.AdvanceX(figureStep);
         }
         for (const Skein& skein : skeins) {
           c.PrintHere(Utf16ToUtf8(skein.name));
-          c.AdvanceX(kFigureStep);
+          c.AdvanceX(figureStep);
         }
         if (cmyk) {
           const std::pair<const char*, uint32_t> titles[] = {
@@ -251,22 +277,22 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
         headerPending = false;
       }
 
-      LabelAndSwatch(c, image, row.index);
+      LabelAndSwatch(c, image, row.index, labelStep);
       knotTotal += row.knots;
       if (knots) {
         c.PrintHere(Number(row.knots));
-        Step(c, kKnotsStep);
+        Step(c, knotsStep);
       }
       microgramTotal += row.micrograms;
       if (weight) {
         c.PrintHere(WeightText(row.grams));
-        Step(c, kFigureStep);
+        Step(c, figureStep);
       }
       const std::vector<int64_t> counts = SkeinCounts(s, row.skeins);
       for (size_t k = 0; k < counts.size(); ++k) {
         skeinTotal[k] += counts[k];
         c.PrintHere(WeightText(double(counts[k])));
-        Step(c, kFigureStep);
+        Step(c, figureStep);
       }
       if (cmyk) {
         const CColor& card = image.colorCard[size_t(row.index & 0xFF)];
@@ -285,19 +311,19 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
     }
     if (knotTotal > 0) {
       c.PrintHere(kReportTotalLabel);
-      c.AdvanceX(kLabelStep);
+      c.AdvanceX(labelStep);
       Step(c, kSwatchStep);
       if (knots) {
         c.PrintHere(Number(knotTotal));
-        Step(c, kKnotsStep);
+        Step(c, knotsStep);
       }
       if (weight) {
         c.PrintHere(WeightText(double(microgramTotal) / 1e6));
-        Step(c, kFigureStep);
+        Step(c, figureStep);
       }
       for (const int64_t total : skeinTotal) {
         c.PrintHere(WeightText(double(total)));
-        Step(c, kFigureStep);
+        Step(c, figureStep);
       }
       c.SetX(0);
       c.NewLine(kKindGap);

@@ -2,6 +2,7 @@
 // skeins, dye lots, prices), columns that repeat a kind's header, and the boxes of the card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,13 +110,16 @@ TEST(ReportFigures, WeightsRoundUpOnThePage) {
   s.KnotLength = 12;
   RecordingSurface surface;
   Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
-  // Label at 0, swatch, knots at 1600, weight at 3200.
-  const auto weights = TextsAt(surface, 1, 3200);
+  // Label at 0, swatch, knots, weight. The label column is 800 wide unless its widest text,
+  // here "مجموع" in the table font, needs more; the figures' columns hold theirs.
+  const int labelStep = std::max(800, 5 * RecordingSurface::CharWidth(120) + 200);
+  const int knotsX = labelStep + 800, weightX = knotsX + 1600;
+  const auto weights = TextsAt(surface, 1, weightX);
   ASSERT_EQ(weights.size(), 4u);  // its title, two colours and the kind's total
   EXPECT_EQ(weights[1].text, kRle + " 12");
   EXPECT_EQ(weights[2].text, kRle + " 13");
   EXPECT_EQ(weights[3].text, kRle + " 25");  // 24.012 g
-  const auto knots = TextsAt(surface, 1, 1600);
+  const auto knots = TextsAt(surface, 1, knotsX);
   ASSERT_EQ(knots.size(), 4u);
   EXPECT_EQ(knots[1].text, kRle + " 1000");
   EXPECT_EQ(knots[3].text, kRle + " 2001");
@@ -202,6 +206,26 @@ TEST(PaletteReport, KindsInTheirOwnGroupsAndEveryPageAlike) {
   bool cyan = false;
   for (const DrawCall& c : inOrder.TextsOn(2)) cyan = cyan || c.color == MakeColor(0, 226, 226);
   EXPECT_TRUE(cyan);
+}
+
+// A long colour name or a figure wider than its column moves the next column along instead of
+// running into it.
+TEST(ReportFigures, WideNamesAndFiguresWidenTheirColumns) {
+  auto doc = ColorsDoc(2);
+  doc->Background()->colorCard[0].knotCount = 1234567;
+  doc->Background()->colorCard[1].knotCount = 1;
+  doc->Background()->SetColorName(0, u"سرمه ای روشن");
+  CarpetSettings s = ReportSettings();
+  RecordingSurface surface;
+  Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
+  const int charWidth = RecordingSurface::CharWidth(120);
+  // The name's 12 characters after its embedding mark, then the swatch.
+  const int knotsX = 12 * charWidth + 200 + 800;
+  const auto knots = TextsAt(surface, 1, knotsX);
+  ASSERT_EQ(knots.size(), 4u);
+  EXPECT_EQ(knots[1].text, kRle + " 1234567");
+  // " 1234568" (eight characters) is wider than 1600: the weights stand beyond it.
+  EXPECT_EQ(TextsAt(surface, 1, knotsX + 8 * charWidth + 200).size(), 4u);
 }
 
 TEST(BriefReport, OneCarpetsWeightsAndTheNotice) {
