@@ -247,19 +247,20 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
         KindTitle(c, FormatText(kPaletteKindHeaderFormat, "",
                                 Utf16ToUtf8(s.MatNameOf(m)).c_str(), int(s.MaterialOf(m)),
                                 int(s.KnotLengthOf(m))));
+        // The titles stand over their columns on one line, as the rows below them do.
         c.PrintHere(kReportColorTitle);
-        c.AdvanceX(labelStep + kSwatchStep);
+        Step(c, labelStep + kSwatchStep);
         if (knots) {
           c.PrintHere(kReportKnotCountTitle);
-          c.AdvanceX(knotsStep);
+          Step(c, knotsStep);
         }
         if (weight) {
           c.PrintHere(kReportWeightTitle);
-          c.AdvanceX(figureStep);
+          Step(c, figureStep);
         }
         for (const Skein& skein : skeins) {
           c.PrintHere(Utf16ToUtf8(skein.name));
-          c.AdvanceX(figureStep);
+          Step(c, figureStep);
         }
         if (cmyk) {
           const std::pair<const char*, uint32_t> titles[] = {
@@ -267,7 +268,7 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
           for (const auto& [title, color] : titles) {
             TextColor(c, color);
             c.PrintHere(title);
-            c.AdvanceX(kCmykStep);
+            Step(c, kCmykStep);
           }
           TextColor(c, kBlack);
         }
