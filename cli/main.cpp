@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "device_commands.h"
 #include "print_commands.h"
 #include "speak_command.h"
 
@@ -31,6 +32,12 @@ constexpr char kUsage[] =
     "        [--find MS --tie MS --change MS]\n"
     "                                       the virtual weaver's reading of the rows as one\n"
     "                                       sound file, or its clips and waits as text\n"
+    "  device plan DESIGN -o FILE.bmp       the scrambled plan file of the audio map reader\n"
+    "  device read-plan FILE.bmp -o DESIGN  the design back from a plan file\n"
+    "  device package DESIGN --folder DIR   the audio-plan package (.NKA) in DIR\n"
+    "  device carpet-file DESIGN -o FILE.nk the carpet file of the older readers\n"
+    "  export checkered DESIGN -o FILE [--per-line L]\n"
+    "                                       every row's colour numbers, top row first, as text\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
     "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
@@ -47,6 +54,8 @@ int Run(std::vector<std::string> args) {
   if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
   if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
+  if (command == "device") return nilgo::cli::Device(args, std::cout, std::cerr);
+  if (command == "export") return nilgo::cli::Export(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }

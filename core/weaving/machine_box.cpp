@@ -18,10 +18,10 @@ std::optional<FieldRange> InvalidMachineField(const MachineBoxState& state, int 
     int value;
     FieldRange range;
   } fields[] = {
-      {state.weavers, {kWeaversLabel, 1, 100}},
-      {state.knotsPerWeaver, {kKnotsPerWeaverLabel, 1, 1000}},
-      {state.row, {kRowLabel, 1, designHeight}},
-      {state.knot, {kKnotLabel, 1, state.knotsPerWeaver}},
+      {state.weavers, {kMachineWeaversLabel, 1, 100}},
+      {state.knotsPerWeaver, {kMachineKnotsPerWeaverLabel, 1, 1000}},
+      {state.row, {kMachineRowLabel, 1, designHeight}},
+      {state.knot, {kMachineKnotLabel, 1, state.knotsPerWeaver}},
   };
   for (const auto& field : fields)
     if (field.value < field.range.low || field.value > field.range.high) return field.range;

@@ -34,10 +34,10 @@ struct WeaverKnot {
   int color = 0;
 };
 
-inline constexpr char kWeaversLabel[] = "تعداد بافنده";
-inline constexpr char kKnotsPerWeaverLabel[] = "تعداد گره هر بافنده";
-inline constexpr char kRowLabel[] = "رج";
-inline constexpr char kKnotLabel[] = "گره";
+inline constexpr char kMachineWeaversLabel[] = "تعداد بافنده";
+inline constexpr char kMachineKnotsPerWeaverLabel[] = "تعداد گره هر بافنده";
+inline constexpr char kMachineRowLabel[] = "رج";
+inline constexpr char kMachineKnotLabel[] = "گره";
 
 // A field of the box with the range the field check holds it to.
 struct FieldRange {

@@ -137,10 +137,10 @@ TEST(MachineBox, FieldsOutOfRangeAreNamed) {
     MachineBoxState state;
     const char* label;
   } cases[] = {
-      {{false, 4, 20, 1, 1}, nullptr},     {{false, 0, 20, 1, 1}, kWeaversLabel},
-      {{false, 101, 20, 1, 1}, kWeaversLabel}, {{false, 4, 1001, 1, 1}, kKnotsPerWeaverLabel},
-      {{false, 4, 20, 6, 1}, kRowLabel},   {{false, 4, 20, 0, 1}, kRowLabel},
-      {{false, 4, 20, 5, 21}, kKnotLabel}, {{false, 100, 1000, 5, 1000}, nullptr},
+      {{false, 4, 20, 1, 1}, nullptr},     {{false, 0, 20, 1, 1}, kMachineWeaversLabel},
+      {{false, 101, 20, 1, 1}, kMachineWeaversLabel}, {{false, 4, 1001, 1, 1}, kMachineKnotsPerWeaverLabel},
+      {{false, 4, 20, 6, 1}, kMachineRowLabel},   {{false, 4, 20, 0, 1}, kMachineRowLabel},
+      {{false, 4, 20, 5, 21}, kMachineKnotLabel}, {{false, 100, 1000, 5, 1000}, nullptr},
   };
   for (const Case& c : cases) {
     const auto invalid = InvalidMachineField(c.state, 5);
