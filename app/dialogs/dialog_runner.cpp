@@ -1,11 +1,14 @@
 #include "app/dialogs/dialog_runner.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 
+#include "app/device/checkered_dialog.h"
+#include "app/device/package_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/dialogs/text_dialog.h"
 
@@ -62,6 +65,28 @@ bool QtDialogRunner::PageSetupDialog(QWidget* parent, QPrinter& printer) {
 
 void QtDialogRunner::Help(const QString& topic) {
   if (showHelp_) showHelp_(topic);
+}
+
+std::optional<QString> QtDialogRunner::SaveFileName(QWidget* parent, const QString& title,
+                                                    const QString& proposed,
+                                                    const QString& filter) {
+  const QString chosen = QFileDialog::getSaveFileName(parent, title, proposed, filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QString> QtDialogRunner::PackageDialog(QWidget* parent, const QString& folder,
+                                                     const QString& information) {
+  CDlgSaveSecure dialog(folder, information, this, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Folder();
+}
+
+std::optional<CheckeredChoice> QtDialogRunner::CheckeredDialog(QWidget* parent,
+                                                               const QString& path, int perLine) {
+  CDlgCheckered dialog(path, perLine, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return CheckeredChoice{dialog.Path(), dialog.PerLine()};
 }
 
 }  // namespace nilgo

@@ -97,7 +97,9 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildPrintCommands();
   BuildColorCardCommands();
   BuildWeavingCommands();
+  BuildDeviceCommands();
   BuildToolBars();
+  AddMachineBoxButton();
   options_ = new OptionBars(this, context_);
   connect(options_, &OptionBars::TypingDone, this, &CMainFrame::FocusDesign);
   BuildDocks();

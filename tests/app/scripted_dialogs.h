@@ -24,12 +24,18 @@ class ScriptedDialogs : public DialogRunner {
   struct PageSetupAnswer {
     std::function<bool(QPrinter&)> answer;
   };
+  // The answer of a file or folder dialog (the save dialog, "ثبت فایل صوتی"): the chosen path,
+  // or nothing for cancel.
+  struct PathAnswer {
+    std::optional<QString> path;
+  };
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
-                              PageSetupAnswer>;
+                              PageSetupAnswer, PathAnswer, std::optional<CheckeredChoice>>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup" and "help <topic>".
+  // "print dialog", "page setup", "help <topic>", "save file <title> <proposed>",
+  // "package <folder>" and "checkered <path> <perLine>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -57,6 +63,22 @@ class ScriptedDialogs : public DialogRunner {
     return answer && answer->answer && answer->answer(printer);
   }
   void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
+  std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& proposed,
+                                      const QString&) override {
+    asked << QStringLiteral("save file ") + title + QLatin1Char(' ') + proposed;
+    const std::optional<PathAnswer> answer = Next<PathAnswer>();
+    return answer ? answer->path : std::nullopt;
+  }
+  std::optional<QString> PackageDialog(QWidget*, const QString& folder, const QString&) override {
+    asked << QStringLiteral("package ") + folder;
+    const std::optional<PathAnswer> answer = Next<PathAnswer>();
+    return answer ? answer->path : std::nullopt;
+  }
+  std::optional<CheckeredChoice> CheckeredDialog(QWidget*, const QString& path,
+                                                 int perLine) override {
+    asked << QStringLiteral("checkered ") + path + QLatin1Char(' ') + QString::number(perLine);
+    return Next<std::optional<CheckeredChoice>>().value_or(std::nullopt);
+  }
 
  private:
   // The next scripted answer when it is of the kind asked for; a script out of step is left
