@@ -88,8 +88,10 @@ CDlgAutoWeaving::CDlgAutoWeaving(CDemoDoc& doc, QString exchangePath, QWidget* p
   list_->setObjectName(QStringLiteral("weavers"));
   list_->setHorizontalHeaderLabels({QString::fromUtf8(kWeaverColumn), QString::fromUtf8(kKnotColumn),
                                     QString::fromUtf8(kColorColumn)});
+  list_->horizontalHeader()->setMinimumSectionSize(20);
   for (int c = 0; c < 3; ++c) list_->setColumnWidth(c, 50);
   list_->verticalHeader()->hide();
+  list_->setMinimumWidth(3 * 50 + 2 * list_->frameWidth() + 20);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(true);

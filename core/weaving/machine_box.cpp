@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/settings/private_profile.h"
+#include "core/util/atomic_file.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -56,7 +57,8 @@ bool PublishToExchange(const std::string& path, const std::vector<WeaverKnot>& l
   file.WriteInt(kExchangeSection, u"N", int(lines.size()));
   file.WriteInt(kExchangeSection, u"validate", 1);
   if (resetPulse) file.WriteInt(kExchangeSection, u"pulse", 0);
-  return file.Save(path, error);
+  const std::vector<uint8_t> bytes = file.Bytes();
+  return ReplaceFileVisibly(path, bytes, error);
 }
 
 int ReadPulse(const std::string& path) {

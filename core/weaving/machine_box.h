@@ -7,6 +7,8 @@
 //
 // The whole answer is one replace of the file (write beside it, then rename), so a controller
 // that reads while the box writes sees either the last publication or the new one, never half.
+// The replace does not wait for the disk: the file carries a conversation, not a record, and a
+// flush per step would hold the box below its 10 ms pace.
 #include <optional>
 #include <string>
 #include <vector>
