@@ -129,8 +129,13 @@ bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
   engine_.previewPageRect = {0, 0, sheetWidth, int(paper.height() * preview_->zoomFactor())};
   progressBar_->setValue(0);
   progressBar_->show();
+  // The preview's sheets may be rebuilt under it while the windows are kept drawn: it is out of
+  // sight until the job is done. (Already laid out once, it does not start again on show.)
+  const bool shown = preview_->isVisible();
+  if (shown) preview_->hide();
   RenderJobPages(engine_, painter, *printer, first, last,
                  [this](int page, int pages) { ShowPageProgress(page, pages); });
+  if (shown) preview_->show();
   progressBar_->hide();
   statusBar()->clearMessage();
   rendering_ = false;
@@ -192,13 +197,13 @@ void PrintPreviewWindow::ShowPageProgress(int page, int pages) {
 }
 
 void PrintPreviewWindow::KeepDrawn() {
-  // Long layouts run on this thread: a few times a second the status bar with the progress is
-  // drawn again. Running the event loop here would let other windows' timers reach a job
-  // half laid out.
+  // Long layouts run on this thread: a few times a second the windows are drawn again and
+  // their timers run, so nothing looks hung. Input waits until the job is laid out: a click
+  // could edit the design or close the preview under the job.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now - lastProgress_ < 100) return;
   lastProgress_ = now;
-  if (isVisible()) statusBar()->repaint();
+  if (isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PrintPreviewWindow::UpdateButtons() {

@@ -52,7 +52,7 @@ class PrintPreviewWindow : public QMainWindow {
   bool RenderJob(QPrinter* printer);
   void ShowProgress(std::string_view text);
   void ShowPageProgress(int page, int pages);
-  // Keeps the progress drawn while a long job is laid out on this thread.
+  // Keeps the windows drawn while a long job is laid out on this thread.
   void KeepDrawn();
   void UpdateButtons();
 
