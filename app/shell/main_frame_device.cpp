@@ -1,6 +1,7 @@
 // The device-output commands of the main window: the plan file and the audio-plan package for
 // the third-generation reader, the older readers' sender, the raw knot exports, and each
 // design's machine weaving box beside its canvas.
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -63,6 +64,14 @@ void CMainFrame::ToggleMachineBox() {
     box->SetDialogs(&app_.Dialogs());
     box->SetView(window->View());
     box->hide();
+    // A design turned into a true-colour picture has no colours to publish: the box stops
+    // weaving and goes out of sight.
+    connect(window, &DesignWindow::DocumentChanged, box, [window, box](int hint) {
+      if ((hint == kHintAll || hint == kHintSizeOrZoom) && !IsIndexedDesign(window->Document())) {
+        if (box->WeavingSwitch()->isChecked()) box->WeavingSwitch()->click();
+        box->hide();
+      }
+    });
     const int canvasWidth = window->widget()->width();
     const int boxWidth = box->sizeHint().width();
     window->Body()->addWidget(box);

@@ -210,7 +210,9 @@ bool ReadPlanFile(std::span<const uint8_t> bytes, PlanContent& out, std::string&
   }
   const uint64_t rowsSize = (uint64_t(width) + Padding(width)) * uint64_t(height);
   if (bytes.size() < kPlanPixelOffset + rowsSize + kPlanTrailerSize) {
-    error = "The plan file is truncated";
+    // Without the marker it is a bitmap too short for a trailer, not a plan cut short.
+    const bool marked = bytes.size() > kPlanPixelOffset && bytes[kPlanPixelOffset] == kMarker;
+    error = marked ? "The plan file is truncated" : "Not a plan file: a plain bitmap";
     return false;
   }
   const uint8_t* rows = bytes.data() + kPlanPixelOffset;

@@ -132,6 +132,26 @@ class DeviceTest : public QObject {
     QCOMPARE(rig.prompt.messages, std::vector<std::string>(4, kColorNumberingMessage));
     QVERIFY(rig.dialogs.asked.isEmpty());
     QVERIFY(!window->findChild<CDlgAutoWeaving*>());
+
+    // In order: the box opens beside the canvas with its title, and a second use hides it.
+    window->Document().SetColorCardList({0, 1, 2, 3});
+    rig.Command(kMachineBoxText)->trigger();
+    CDlgAutoWeaving* box = window->findChild<CDlgAutoWeaving*>();
+    QVERIFY(box);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->windowTitle(), QStringLiteral(" بافت test"));
+    rig.Command(kMachineBoxText)->trigger();
+    QVERIFY(box->isHidden());
+    rig.Command(kMachineBoxText)->trigger();
+    QVERIFY(!box->isHidden());
+    // A design turned into a true-colour picture takes the box out of sight.
+    box->WeavingSwitch()->click();
+    QVERIFY(box->State().weaving);
+    window->Document().Background()->IncreaseBpp24();
+    window->Document().UpdateAllViews(kHintAll);
+    QVERIFY(box->isHidden());
+    QVERIFY(!box->State().weaving);
+    QCOMPARE(window->findChildren<CDlgAutoWeaving*>().size(), 1);
   }
 
   void packageAndPlanGoWhereTheDialogsSay() {
