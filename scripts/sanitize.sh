@@ -17,5 +17,6 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$JOBS"

@@ -94,7 +94,7 @@ class DimensionsWindow : public QDialog {
     auto* totals = new QFormLayout;
     sections_ = new QLabel(this);
     area_ = new QLabel(this);
-    totals->addRow(U(kSectionsLabel), sections_);
+    totals->addRow(U(kSectionsFieldLabel), sections_);
     totals->addRow(U(kAreaLabel), area_);
     top->addLayout(totals);
     legend_ = new QLabel(this);

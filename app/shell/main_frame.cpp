@@ -180,8 +180,12 @@ CMainFrame::~CMainFrame() {
   disconnect(mdi_, nullptr, this, nullptr);
   paneTimer_.stop();
   lastActive_ = nullptr;
-  // Design windows own their documents and observe them; they go before the rest.
+  // The docks hide as the frame goes: their signals must not reach a frame half destroyed.
+  for (QDockWidget* dock : docks_) disconnect(dock, nullptr, this, nullptr);
+  // Design windows own their documents and observe them; they go before the rest (a window
+  // the area no longer lists as well: its view still reaches into the shell when it goes).
   for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+  for (DesignWindow* w : mdi_->findChildren<DesignWindow*>()) delete w;
 }
 
 // --- commands ----------------------------------------------------------------------------

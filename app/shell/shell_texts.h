@@ -105,11 +105,7 @@ inline constexpr char kColorBoxTitle[] = "جعبه رنگ";
 // kSpectrumBoxTitle: with the gradient it names (colorcard/gradient.h).
 inline constexpr char kLayerManagerText[] = "مديريت لايه";
 inline constexpr char kLayerBarTitle[] = "مدیریت لایه";
-inline constexpr char kLayerColumnTitle[] = "لایه";
-inline constexpr char kBackgroundLayerName[] = "زمینه";
-inline constexpr char kAddedLayerName[] = "لایه افزوده";
-inline constexpr char kDiscardLayerText[] = "حذف لایه اضافه";
-inline constexpr char kMergeLayerText[] = "چسباندن لایه اضافه";
+// The layer names and the layer commands' texts: core/edit/edit_commands.h.
 
 // Status bar and logo background.
 inline constexpr char kImageSizeStatus[] = "(%dx%dx%d)";

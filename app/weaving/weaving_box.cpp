@@ -160,7 +160,7 @@ void CDlgWeaving::BuildLayout() {
     return l;
   };
   rowLabel_ = label(kRowLabel);
-  colorLabel_ = label(kColorLabel);
+  colorLabel_ = label(kWeavingColorLabel);
   row_ = field(true);
   color_ = field(true);
   knots_ = field(false);

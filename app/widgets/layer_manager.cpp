@@ -8,6 +8,7 @@
 
 #include "app/shell/shell_texts.h"
 #include "app/widgets/command_icons.h"
+#include "core/edit/edit_commands.h"
 #include "core/model/demo_doc.h"
 
 namespace nilgo {

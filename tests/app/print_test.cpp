@@ -327,7 +327,7 @@ class PrintTest : public QObject {
     CarpetSettings settings;
     settings.DasteRaj = 5;
     settings.ColumnCountInKodbandi = 1;
-    settings.PrintPropertiesInKodbandi = 0;
+    settings.PrintPropertiesInKodbandi = 1;
     QCOMPARE(Utf16ToUtf8(settings.FontFace), std::string("Tahoma"));
     const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
     std::string error;

@@ -39,8 +39,11 @@ struct CliRun {
 
 // prefix runs before the tool: a change of folder, or a program that runs it (prlimit, strace).
 CliRun CliUnder(const std::string& prefix, const std::string& arguments, const TempDir& dir) {
-  const std::string command = prefix + " env NILGO_DATA_DIR='" + dir.Folder() + "data' '" NILGO_CLI
-                              "' " + arguments + " 2>&1";
+  // A sanitized build's leak check cannot run under a tracer.
+  const std::string untraceable =
+      prefix.find("strace") != std::string::npos ? " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"" : "";
+  const std::string command = prefix + " env" + untraceable + " NILGO_DATA_DIR='" + dir.Folder() +
+                              "data' '" NILGO_CLI "' " + arguments + " 2>&1";
   CliRun run{0, {}};
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer;
