@@ -54,6 +54,7 @@ void WritePlainly(const std::string& path, const std::vector<uint8_t>& bytes) {
 void BM_PlanFile(benchmark::State& state) {
   const std::string path = Scratch("plan.bmp");
   std::string error;
+  Design();  // built once, outside the measured rounds
   for (auto _ : state) nilgo::WritePlanFile(path, Design(), u"نقشه", u"", error);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
 }
@@ -80,7 +81,7 @@ void BM_Package(benchmark::State& state) {
   nilgo::CarpetSettings settings;
   for (auto _ : state) nilgo::BuildAudioPackage(*doc, settings, folder, temp, yes);
 }
-BENCHMARK(BM_Package)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Package)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The floor of the package: its three files written plainly, then a libzip archive of the
 // same bytes deflated at level 8, written to a file.
@@ -105,7 +106,7 @@ void BM_PackagePlainlyAndLibzip(benchmark::State& state) {
     zip_close(archive);
   }
 }
-BENCHMARK(BM_PackagePlainlyAndLibzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackagePlainlyAndLibzip)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The thumbnail alone: the part of the package the floor above does not pay for.
 void BM_Thumbnail(benchmark::State& state) {
@@ -113,7 +114,7 @@ void BM_Thumbnail(benchmark::State& state) {
   std::string error;
   for (auto _ : state) nilgo::ThumbnailJpeg(Design(), jpeg, error);
 }
-BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // A controller process pulses as fast as the handshake allows; the box polls every 10 ms,
 // as its timer does. Steps a second against the ceiling of 100: each step costs the box one

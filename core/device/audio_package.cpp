@@ -57,15 +57,11 @@ std::vector<uint8_t> InformationFile(const std::string& planId, const std::strin
 }
 
 bool ThumbnailJpeg(const DesignImage& image, std::vector<uint8_t>& out, std::string& error) {
-  DesignImage picture;
-  picture.Copy(image);
-  if (picture.IsIndexed() && !picture.IncreaseBpp24()) {
-    error = picture.GetLastError();
-    return false;
-  }
+  // The encoder turns each row of knots into true colour through the palette as it goes, the
+  // same colours a converted copy would hold, without a second raster three times the size.
   WriteOptions options;
   options.jpegQuality = kThumbnailJpegQuality;
-  return EncodeImage(picture, kTypeJpeg, options, out, error);
+  return EncodeImage(image, kTypeJpeg, options, out, error);
 }
 
 std::string PackageFileName(const std::string& carpetNameLatin, const std::string& idText) {

@@ -61,13 +61,36 @@ uint8_t RestoreFirstIndex(uint8_t stored) { return uint8_t(uint8_t(stored - 0x2B
 
 size_t Padding(int width) { return size_t((4 - width % 4) % 4); }
 
+constexpr uint32_t Power(uint32_t base, int exponent) {
+  uint32_t result = 1;
+  for (int i = 0; i < exponent; ++i) result *= base;
+  return result;
+}
+
+// rolling × M + byte for every byte, modulo 2^32. Eight bytes at a time it is
+// rolling × M^8 + Σ byte_j × M^(7−j): the eight products do not wait on each other, so the
+// one multiplication the chain waits on comes once per eight knots instead of once per knot.
+uint32_t Roll(uint32_t rolling, const uint8_t* bytes, size_t count) {
+  constexpr uint32_t M = kPlanMultiplier;
+  constexpr uint32_t P[8] = {Power(M, 7), Power(M, 6), Power(M, 5), Power(M, 4),
+                             Power(M, 3), Power(M, 2), M, 1};
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint8_t* b = bytes + i;
+    rolling = rolling * Power(M, 8) + (b[0] * P[0] + b[1] * P[1] + b[2] * P[2] + b[3] * P[3]) +
+              (b[4] * P[4] + b[5] * P[5] + b[6] * P[6] + b[7] * P[7]);
+  }
+  for (; i < count; ++i) rolling = rolling * M + bytes[i];
+  return rolling;
+}
+
 // The knot bytes as they are stored, rows bottom-up with their zero padding; the identifier
 // rolls over the knots only.
 void AppendRows(const DesignImage& image, std::vector<uint8_t>& out, uint32_t& id) {
   const int w = image.GetWidth(), h = image.GetHeight();
   const size_t pad = Padding(w);
   size_t at = out.size();
-  out.resize(at + (size_t(w) + pad) * size_t(h), 0);
+  out.resize(at + (size_t(w) + pad) * size_t(h));
   uint32_t rolling = 0;
   for (int y = 0; y < h; ++y) {
     const std::array<uint8_t, 256> table = ForwardTable(y);
@@ -75,7 +98,8 @@ void AppendRows(const DesignImage& image, std::vector<uint8_t>& out, uint32_t& i
     uint8_t* dst = out.data() + at;
     for (int x = 0; x < w; ++x) dst[x] = table[row[x]];
     if (y == 0) dst[0] = kMarker;
-    for (int x = 0; x < w; ++x) rolling = rolling * kPlanMultiplier + dst[x];
+    for (size_t p = 0; p < pad; ++p) dst[w + p] = 0;
+    rolling = Roll(rolling, dst, size_t(w));
     at += size_t(w) + pad;
   }
   id = rolling;
@@ -99,6 +123,7 @@ std::u16string ReadUnits(ByteReader& in, size_t units) {
 }  // namespace
 
 uint32_t CommentCheckValue(std::u16string_view comment) {
+  // Comments are short: the plain chain is fast enough.
   uint32_t rolling = 0;
   for (const char16_t unit : comment) rolling = rolling * kPlanMultiplier + unit;
   return rolling;
@@ -148,11 +173,13 @@ PlanFile BuildPlanFile(const DesignImage& image, std::u16string_view carpetName,
 uint32_t CarpetIdentifier(const DesignImage& image) {
   if (!image.IsValid() || !image.IsIndexed()) return 0;
   uint32_t rolling = 0;
+  std::vector<uint8_t> stored(size_t(image.GetWidth()));
   for (int y = 0; y < image.GetHeight(); ++y) {
     const std::array<uint8_t, 256> table = ForwardTable(y);
     const uint8_t* row = image.RawRow(y);
-    for (int x = 0; x < image.GetWidth(); ++x)
-      rolling = rolling * kPlanMultiplier + (y == 0 && x == 0 ? kMarker : table[row[x]]);
+    for (size_t x = 0; x < stored.size(); ++x) stored[x] = table[row[x]];
+    if (y == 0) stored[0] = kMarker;
+    rolling = Roll(rolling, stored.data(), stored.size());
   }
   return rolling;
 }
@@ -232,10 +259,8 @@ bool ReadPlanFile(std::span<const uint8_t> bytes, PlanContent& out, std::string&
     const std::array<uint8_t, 256> table = InverseTable(y);
     const uint8_t* src = rows + size_t(y) * stride;
     uint8_t* dst = image.RawRow(y);
-    for (int x = 0; x < width; ++x) {
-      rolling = rolling * kPlanMultiplier + src[x];
-      dst[x] = table[src[x]];
-    }
+    rolling = Roll(rolling, src, size_t(width));
+    for (int x = 0; x < width; ++x) dst[x] = table[src[x]];
   }
   in.Seek(trailer + sizeof kTag);
   out.carpetId = in.U32Le();

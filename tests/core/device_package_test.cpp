@@ -102,6 +102,15 @@ TEST(AudioPackage, ThumbnailIsTheDesignAtFullSize) {
   EXPECT_EQ(frames[0].GetWidth(), 5);
   EXPECT_EQ(frames[0].GetHeight(), 3);
   EXPECT_EQ(frames[0].GetBpp(), 24);
+  // The same bytes as the design converted to true colour and saved at the kit's quality.
+  DesignImage converted;
+  converted.Copy(*doc->Background());
+  ASSERT_TRUE(converted.IncreaseBpp24());
+  std::vector<uint8_t> expected;
+  WriteOptions options;
+  options.jpegQuality = 90;
+  ASSERT_TRUE(EncodeImage(converted, kTypeJpeg, options, expected, error));
+  EXPECT_EQ(jpeg, expected);
 }
 
 TEST(AudioPackage, PackageHoldsThreeDeflatedEntriesInOrder) {
