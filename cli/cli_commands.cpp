@@ -194,6 +194,8 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
 
 }  // namespace
 
+bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }
+
 CarpetSettings UserSettings() {
   CarpetSettings settings;
   settings.LoadSettings(SettingsFilePath());

@@ -38,6 +38,8 @@ CarpetSettings UserSettings();
 // Opens a design or picture; says why on err and returns null when it cannot. Of a file with
 // several frames, frame (1-based) is taken and err says how many there are.
 std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame = 1);
+// Saves a design with its companion by the extension of path; says why on err when it cannot.
+bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

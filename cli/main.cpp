@@ -8,8 +8,10 @@
 
 #include "cli_commands.h"
 #include "device_commands.h"
+#include "from_picture_command.h"
 #include "print_commands.h"
 #include "speak_command.h"
+#include "weaving_stats_command.h"
 
 namespace {
 
@@ -21,6 +23,17 @@ constexpr char kUsage[] =
     "                                       knot grid, save by the extension of OUT\n"
     "  map PICTURE --card DESIGN [--metric components|lightness] [--knots WxH] [--frame N] -o OUT\n"
     "                                       put a picture onto the colour card of a design\n"
+    "  from-picture PHOTO --colours N [--card DESIGN] [--knots WxH | --cm WxH --density D [--unit U]]\n"
+    "        [--dither] [--min-run K] -o DESIGN\n"
+    "                                       a photograph to a design of N yarn colours chosen\n"
+    "                                       from it (with --card, the card's ticked colours, or\n"
+    "                                       all of them, kept and only the rest chosen); one knot\n"
+    "                                       per pixel without a size; --min-run K merges lone\n"
+    "                                       knots and runs shorter than K knots (0: off)\n"
+    "  weaving-stats DESIGN [--json] [--knots-per-day N] [--seconds-per-change S] [--hours-per-day H]\n"
+    "                                       runs, colour changes, lone knots and colours of every\n"
+    "                                       row, and the weaving time (defaults 10000 knots a day,\n"
+    "                                       4 s a yarn change, 8-hour days)\n"
     "--frame N takes frame N (from 1, the default) of a file that holds several.\n"
     "  print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]\n"
     "        [--paper A4|A3|A5|Letter|Legal] [--landscape]\n"
@@ -52,6 +65,8 @@ int Run(std::vector<std::string> args) {
   if (command == "info") return nilgo::cli::Info(args, std::cout, std::cerr);
   if (command == "convert") return nilgo::cli::Convert(args, std::cout, std::cerr);
   if (command == "map") return nilgo::cli::Map(args, std::cout, std::cerr);
+  if (command == "from-picture") return nilgo::cli::FromPicture(args, std::cout, std::cerr);
+  if (command == "weaving-stats") return nilgo::cli::WeavingStats(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
   if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
   if (command == "device") return nilgo::cli::Device(args, std::cout, std::cerr);

@@ -1,7 +1,7 @@
 # Fails when a file of core/ includes a folder of a higher level than its own (core/README.md
 # lists the levels) or anything of the program, the command-line tool or the Qt print side. Run as: cmake -DCORE=<core folder> -P core_levels.cmake
 set(levels util=1 settings=1 imaging=2 model=3 io=4 edit=4 colorcard=4 tools=4 print=4
-    weaving=4 device=4 codedmap=4)
+    weaving=4 device=4 codedmap=4 photo=4)
 foreach(pair ${levels})
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 folder)

@@ -5,6 +5,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/edit/clipboard_commands.h"
 #include "app/shell/message_prompt.h"
@@ -14,6 +15,8 @@
 #include "core/edit/floating_layer.h"
 #include "core/edit/raster_commands.h"
 #include "core/model/canvas_geometry.h"
+#include "core/photo/picture_to_design.h"
+#include "core/photo/weaving_figures.h"
 
 namespace nilgo {
 
@@ -57,6 +60,10 @@ DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> active
   rotateLeft_ = make(kRotateLeftMenuText, [this] { RunRasterCommand(kRotateLeft); });
   rotateRight_ = make(kRotateRightMenuText, [this] { RunRasterCommand(kRotateRight); });
   addBorder_ = make(kAddBorderMenuText, &DesignActions::AddBorder);
+  pictureToDesign_ = make(kPictureToDesignMenuText, &DesignActions::PictureToDesign);
+  pictureToDesign_->setToolTip(U(kPictureToDesignToolTip));
+  weavingFigures_ = make(kWeavingFiguresMenuText, &DesignActions::ShowWeavingFigures);
+  weavingFigures_->setToolTip(U(kWeavingFiguresToolTip));
 
   zoomIn_ = make(kZoomInMenuText, [this] { Zoom(kZoomIn); }, {QKeySequence(Qt::Key_Plus)});
   zoomOut_ = make(kZoomOutMenuText, [this] { Zoom(kZoomOut); }, {QKeySequence(Qt::Key_Minus)});
@@ -115,6 +122,8 @@ void DesignActions::UpdateAvailability() {
   // Paste is always offered; without a design the window makes a new one from the clipboard.
   paste_->setEnabled(true);
   for (QAction* action : ImageActions()) action->setEnabled(design);
+  pictureToDesign_->setEnabled(doc && CanMakeDesignFromPicture(*doc));
+  weavingFigures_->setEnabled(design && doc->activeLayer == 0 && doc->Background()->IsIndexed());
   zoomIn_->setEnabled(view && view->CanZoomIn());
   zoomOut_->setEnabled(view && view->CanZoomOut());
   zoomOne_->setEnabled(design);
@@ -166,6 +175,24 @@ void DesignActions::Dimensions() {
   if (!confirmed) return;
   if (ApplyDimensions(doc, *confirmed)) emit DesignChanged();
   UpdateAvailability();
+}
+
+// The design replaces the picture as one undo step; its colour card shows beside it as an
+// 8-bit design's card does on its first refresh.
+void DesignActions::PictureToDesign() {
+  CDemoView* view = View();
+  if (!view || !CanMakeDesignFromPicture(*view->Document())) return;
+  CDemoDoc& doc = *view->Document();
+  std::optional<DesignImage> design = dialogs_.PictureDesignDialog(window_, *doc.Background());
+  if (!design) return;
+  if (MakeDesignFromPicture(doc, std::move(*design))) emit DesignChanged();
+  UpdateAvailability();
+}
+
+void DesignActions::ShowWeavingFigures() {
+  CDemoView* view = View();
+  if (!view || !weavingFigures_->isEnabled()) return;
+  dialogs_.Message(window_, WeavingFiguresText(ComputeWeavingFigures(*view->Document()->Background())));
 }
 
 void DesignActions::AddBorder() {

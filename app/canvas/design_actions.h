@@ -45,6 +45,10 @@ class DesignActions : public QObject {
   QAction* CopyAction() const { return copy_; }
   QAction* PasteAction() const { return paste_; }
   QAction* DimensionsAction() const { return dimensions_; }
+  // "تبدیل عکس به نقشه", offered for a true-colour picture.
+  QAction* PictureToDesignAction() const { return pictureToDesign_; }
+  // "ارقام بافنده", offered for an 8-bit design: its figures as a message.
+  QAction* WeavingFiguresAction() const { return weavingFigures_; }
   QAction* GridAction() const { return grid_; }
   QAction* MergeLayerAction() const { return merge_; }
   QAction* DiscardLayerAction() const { return discard_; }
@@ -66,6 +70,8 @@ class DesignActions : public QObject {
   void Paste();
   void Dimensions();
   void AddBorder();
+  void PictureToDesign();
+  void ShowWeavingFigures();
   void RunRasterCommand(int which);
   void Zoom(int which);
   void ToggleGrid();
@@ -81,6 +87,7 @@ class DesignActions : public QObject {
   CarpetSettings* settings_;
   std::function<void(const QString&)> showHelp_;
   QAction *undo_, *redo_, *copy_, *paste_;
+  QAction *pictureToDesign_, *weavingFigures_;
   QAction *dimensions_, *mirror_, *flip_, *rotateLeft_, *rotateRight_, *addBorder_;
   QAction *zoomIn_, *zoomOut_, *zoomOne_, *grid_;
   QAction *merge_, *discard_;

@@ -9,6 +9,7 @@
 
 #include "app/device/checkered_dialog.h"
 #include "app/device/package_dialog.h"
+#include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/dialogs/text_dialog.h"
 
@@ -44,6 +45,11 @@ PromptAnswer QtDialogRunner::Ask(QWidget* parent, const QString& text, PromptBut
 
 std::optional<TextRecord> QtDialogRunner::TextDialog(QWidget* parent, const TextRecord& initial) {
   return RunTextDialog(parent, initial);
+}
+
+std::optional<DesignImage> QtDialogRunner::PictureDesignDialog(QWidget* parent,
+                                                              const DesignImage& picture) {
+  return RunPictureDesignDialog(parent, picture, [this](const QString& topic) { Help(topic); });
 }
 
 std::optional<RowRange> QtDialogRunner::RowRangeDialog(QWidget* parent, int designHeight) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/imaging/design_image.h"
 #include "core/imaging/text_record.h"
 #include "core/util/prompt.h"
 
@@ -59,6 +60,8 @@ class DialogRunner {
   // The checkered-rows dialog starting at path and perLine; nothing on "Cancel".
   virtual std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
                                                          int perLine) = 0;
+  // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
+  virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
 };
 
 // The real dialogs. Help opens what showHelp opens (the program's help window).
@@ -79,6 +82,7 @@ class QtDialogRunner : public DialogRunner {
                                        const QString& information) override;
   std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
                                                  int perLine) override;
+  std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 
  private:
   std::function<void(const QString&)> showHelp_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qtprint/qpainter_surface.h"
+
 namespace nilgo {
 
 namespace {
@@ -27,14 +29,10 @@ QImage DesignToQImage(const DesignImage& image) {
   if (!image.IsValid()) return {};
   const int w = image.GetWidth(), h = image.GetHeight();
   if (image.IsIndexed()) {
-    QImage out(w, h, QImage::Format_Indexed8);
-    QList<QRgb> table(kPaletteSize);
-    for (int i = 0; i < kPaletteSize; ++i) {
-      const RgbQuad q = image.GetPaletteColor(i);
-      table[i] = q.reserved == kDisabledReserved ? qRgba(0, 0, 0, 0) : qRgb(q.red, q.green, q.blue);
-    }
-    out.setColorTable(table);
-    for (int y = 0; y < h; ++y) std::memcpy(out.scanLine(h - 1 - y), image.RawRow(y), size_t(w));
+    // The knots as the print surface draws them; a disabled slot shows what lies beneath.
+    QImage out = QPainterSurface::ToQImage(image);
+    for (int i = 0; i < kPaletteSize; ++i)
+      if (image.GetPaletteColor(i).reserved == kDisabledReserved) out.setColor(i, qRgba(0, 0, 0, 0));
     out.setDotsPerMeterX(image.GetXDPM());
     out.setDotsPerMeterY(image.GetYDPM());
     return out;

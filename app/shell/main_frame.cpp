@@ -482,6 +482,9 @@ void CMainFrame::BuildMenus() {
   imageMenu_ = bar->addMenu(QString::fromUtf8(kImageMenu));
   imageMenu_->addActions(designActions_->ImageActions());
   imageMenu_->addSeparator();
+  imageMenu_->addAction(designActions_->PictureToDesignAction());
+  imageMenu_->addAction(designActions_->WeavingFiguresAction());
+  imageMenu_->addSeparator();
   imageMenu_->addActions(designActions_->SelectionActions());
   refreshOnShow(imageMenu_);
 

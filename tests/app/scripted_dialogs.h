@@ -29,13 +29,16 @@ class ScriptedDialogs : public DialogRunner {
   struct PathAnswer {
     std::optional<QString> path;
   };
+  // The picture-to-design dialog's answer makes the design from the picture, or cancels.
+  using PictureDesignAnswer = std::function<std::optional<DesignImage>(const DesignImage&)>;
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
-                              PageSetupAnswer, PathAnswer, std::optional<CheckeredChoice>>;
+                              PageSetupAnswer, PictureDesignAnswer, PathAnswer,
+                              std::optional<CheckeredChoice>>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup", "help <topic>", "save file <title> <proposed>",
-  // "package <folder>" and "checkered <path> <perLine>".
+  // "print dialog", "page setup", "picture to design", "help <topic>",
+  // "save file <title> <proposed>", "package <folder>" and "checkered <path> <perLine>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -63,6 +66,11 @@ class ScriptedDialogs : public DialogRunner {
     return answer && answer->answer && answer->answer(printer);
   }
   void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
+  std::optional<DesignImage> PictureDesignDialog(QWidget*, const DesignImage& picture) override {
+    asked << QStringLiteral("picture to design");
+    const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();
+    return answer ? (*answer)(picture) : std::nullopt;
+  }
   std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& proposed,
                                       const QString&) override {
     asked << QStringLiteral("save file ") + title + QLatin1Char(' ') + proposed;

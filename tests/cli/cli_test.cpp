@@ -784,3 +784,130 @@ TEST(CliDevice, AFailingCommandWritesNothing) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+TEST(CliTest, FromPictureChoosesTheColoursAndTakesTheSizeAsked) {
+  TempDir dir;
+  const uint32_t colours[] = {MakeColor(200, 30, 30), MakeColor(20, 120, 40), MakeColor(30, 30, 160),
+                              MakeColor(240, 230, 200)};
+  DesignImage picture;
+  picture.Create(40, 20, 24);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) picture.SetPixelColor(x, y, colours[(x / 10 + y / 10) % 4]);
+  std::string error;
+  ASSERT_TRUE(SaveImageFile(dir.File("photo.png"), kTypePng, picture, {}, error));
+  const struct {
+    std::string size;
+    int width, height, density;
+  } cases[] = {{"", 40, 20, 0}, {"--knots 20x10", 20, 10, 0}, {"--cm 10x5 --density 2 --unit 2", 20, 10, 200}};
+  for (const auto& c : cases) {
+    const std::string out = dir.File("design.bmp");
+    const CliRun run = Cli("from-picture '" + dir.File("photo.png") + "' --colours 4 " + c.size + " -o '" + out + "'", dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("in 4 colours"), std::string::npos) << run.output;
+    auto doc = Reopen(out);
+    ASSERT_TRUE(doc);
+    const DesignImage& d = *doc->Background();
+    EXPECT_EQ(d.GetWidth(), c.width) << c.size;
+    EXPECT_EQ(d.GetHeight(), c.height) << c.size;
+    if (c.density) {
+      EXPECT_EQ(d.GetXDPM(), c.density);
+    }
+    ASSERT_TRUE(d.IsIndexed());
+    ASSERT_EQ(d.EnabledColorCount(), 4);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        ASSERT_EQ(d.GetPaletteColorValue(d.GetPixelIndex(x, y)) & 0xFFFFFF,
+                  colours[(x * 40 / c.width / 10 + y * 20 / c.height / 10) % 4]) << c.size;
+    EXPECT_EQ(d.ColorName(3), u"4");
+    EXPECT_TRUE(std::filesystem::exists(out + ".ini"));
+  }
+}
+
+TEST(CliTest, FromPictureKeepsTheCardAndCleansUpForTheLoom) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  DesignImage picture;
+  picture.Create(64, 48, 24);
+  std::mt19937 rng(9);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) picture.SetPixelColor(x, y, rng() & 0xFFFFFF);
+  std::string error;
+  ASSERT_TRUE(SaveImageFile(dir.File("noise.png"), kTypePng, picture, {}, error));
+  const std::string out = dir.File("woven.bmp");
+  const CliRun run = Cli("from-picture '" + dir.File("noise.png") + "' --card '" + card +
+                             "' --colours 8 --min-run 3 -o '" + out + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("(6 from the card)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("before the clean-up"), std::string::npos);
+  EXPECT_NE(run.output.find("after the clean-up: "), std::string::npos);
+  auto doc = Reopen(out);
+  auto cardDoc = Reopen(card);
+  ASSERT_TRUE(doc && cardDoc);
+  ASSERT_EQ(doc->Background()->EnabledColorCount(), 8);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(doc->Background()->GetPaletteColorValue(i), cardDoc->Background()->GetPaletteColorValue(i));
+  EXPECT_EQ(doc->Background()->ColorName(0), u"لاکی");
+  EXPECT_EQ(doc->Background()->ColorMaterial(1), 1);
+  EXPECT_EQ(doc->Background()->ColorName(6), u"7");
+
+  const CliRun stats = Cli("weaving-stats --json '" + out + "'", dir);
+  ASSERT_EQ(stats.status, 0) << stats.output;
+  EXPECT_NE(stats.output.find("\"loneKnots\": 0,"), std::string::npos) << stats.output;
+  for (int y = 0; y < 48; ++y) {
+    int run = 1;
+    for (int x = 1; x <= 64; ++x) {
+      if (x < 64 && doc->Background()->GetPixelIndex(x, y) == doc->Background()->GetPixelIndex(x - 1, y)) {
+        ++run;
+        continue;
+      }
+      ASSERT_GE(run, 3) << "row " << y << " at " << x;
+      run = 1;
+    }
+  }
+}
+
+TEST(CliTest, WeavingStatsCountsRunsRowByRow) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);  // two rows of the six colours side by side
+  const CliRun text = Cli("weaving-stats '" + card + "' --knots-per-day 6 --seconds-per-change 288 --hours-per-day 8", dir);
+  ASSERT_EQ(text.status, 0) << text.output;
+  EXPECT_NE(text.output.find("runs: 12 (10 colour changes), mean run 1.00 knots"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("lone knots: 0\n"), std::string::npos);
+  EXPECT_NE(text.output.find("weaving time: 2.1 working days (2.0 tying"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("row\truns\tlone\tcolours\n1\t6\t0\t6\n2\t6\t0\t6\n"), std::string::npos);
+  const CliRun json = Cli("weaving-stats --json '" + card + "'", dir);
+  ASSERT_EQ(json.status, 0);
+  EXPECT_NE(json.output.find("\"colourChanges\": 10,"), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("{\"row\": 2, \"runs\": 6, \"loneKnots\": 0, \"colours\": 6}"), std::string::npos);
+}
+
+TEST(CliTest, FromPictureRefusesWhatItCannotDo) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string out = dir.File("x.bmp");
+  const struct {
+    std::string args, message;
+  } cases[] = {
+      {"--colours 1 -o '" + out + "'", "--colours needs a number of colours from 2 to 256"},
+      {"--colours 300 -o '" + out + "'", "from 2 to 256"},
+      {"--colours 8", "from-picture needs PICTURE --colours N -o DESIGN"},
+      {"-o '" + out + "'", "needs --colours N, --card DESIGN or both"},
+      {"--colours 8 --cm 10x10 -o '" + out + "'", "--cm needs --density"},
+      {"--colours 8 --knots 10x10 --cm 1x1 --density 3 -o '" + out + "'", "not both"},
+      {"--colours 8 --min-run 100 -o '" + out + "'", "--min-run needs"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli("from-picture '" + card + "' " + c.args, dir);
+    EXPECT_EQ(run.status, 1) << c.args;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+  }
+  const CliRun photo = Cli("weaving-stats '" + card + ".missing'", dir);
+  EXPECT_EQ(photo.status, 1);
+}
+
+}  // namespace
+}  // namespace nilgo

@@ -18,21 +18,10 @@ using testing::MakeDesign;
 using testing::Rows;
 using testing::SameImage;
 
-constexpr uint32_t kRed = MakeColor(255, 0, 0), kWhite = MakeColor(255, 255, 255),
-                   kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 200, 0);
-
-
-DesignImage FourColours() {
-  return MakeDesign({"012301", "123012", "230123", "301230"}, {kRed, kWhite, kBlue, kGreen});
-}
-
-DesignImage TrueColor(int w, int h, uint32_t color) {
-  DesignImage p;
-  p.Create(w, h, 24);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.SetPixelColor(x, y, color);
-  return p;
-}
+using testing::FourColours;
+using testing::TrueColor;
+constexpr uint32_t kRed = testing::kStripeRed, kWhite = testing::kStripeWhite,
+                   kBlue = testing::kStripeBlue;
 
 
 struct PastePlace {

@@ -61,4 +61,22 @@ inline ::testing::AssertionResult KnotCountsExact(const DesignImage& d) {
   return ::testing::AssertionSuccess();
 }
 
+// A true-colour picture of one colour.
+inline DesignImage TrueColor(int w, int h, uint32_t color) {
+  DesignImage p;
+  p.Create(w, h, 24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.SetPixelColor(x, y, color);
+  return p;
+}
+
+// Four colours in diagonal stripes, every colour in every row: what copy, paste and the
+// clipboard's forms are tried on.
+inline constexpr uint32_t kStripeRed = MakeColor(255, 0, 0), kStripeWhite = MakeColor(255, 255, 255),
+                          kStripeBlue = MakeColor(0, 0, 255), kStripeGreen = MakeColor(0, 200, 0);
+inline DesignImage FourColours() {
+  return MakeDesign({"012301", "123012", "230123", "301230"},
+                    {kStripeRed, kStripeWhite, kStripeBlue, kStripeGreen});
+}
+
 }  // namespace nilgo::testing

@@ -1,0 +1,229 @@
+#include "from_picture_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "cli_commands.h"
+#include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/codecs/image_types.h"
+#include "core/imaging/density_units.h"
+#include "core/io/companion.h"
+#include "core/model/demo_doc.h"
+#include "core/photo/colour_reduction.h"
+#include "core/photo/loom_cleanup.h"
+#include "core/photo/weaving_figures.h"
+
+namespace nilgo::cli {
+
+namespace {
+
+struct PictureOptions {
+  std::string picture, card, output;
+  std::optional<int> colours;
+  std::optional<std::pair<int, int>> knots;
+  std::optional<std::pair<double, double>> cm;
+  std::optional<double> density;
+  int unit = 3;
+  bool dither = false;
+  int minRun = 0;
+  std::string error;
+};
+
+std::optional<std::pair<double, double>> ParsePair(const std::string& text) {
+  double w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%lf%c%lf%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+      !(w > 0) || !(h > 0))
+    return std::nullopt;
+  return std::pair{w, h};
+}
+
+std::optional<int> ParseInt(const std::string& text, int low, int high) {
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || n < low || n > high) return std::nullopt;
+  return int(n);
+}
+
+PictureOptions Parse(const std::vector<std::string>& args) {
+  PictureOptions o;
+  bool optionsEnded = false;
+  std::vector<std::string> positional;
+  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      positional.push_back(a);
+      continue;
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        o.error = a + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--dither") {
+      o.dither = true;
+    } else if (a == "--colours" || a == "--colors") {
+      if (auto v = value()) {
+        o.colours = ParseInt(*v, kFewestReducedColours, kMostReducedColours);
+        if (!o.colours) o.error = a + " needs a number of colours from 2 to 256";
+      }
+    } else if (a == "--min-run") {
+      if (auto v = value()) {
+        const auto k = ParseInt(*v, 0, kMostMinRun);
+        if (!k) o.error = "--min-run needs a number of knots from 0 (no clean-up) to 99";
+        else o.minRun = *k;
+      }
+    } else if (a == "--knots") {
+      if (auto v = value()) {
+        const auto p = ParsePair(*v);
+        if (!p || *p != std::pair{double(int(p->first)), double(int(p->second))} || p->first > 99999 ||
+            p->second > 99999)
+          o.error = "--knots needs WIDTHxHEIGHT, each from 1 to 99999";
+        else
+          o.knots = std::pair{int(p->first), int(p->second)};
+      }
+    } else if (a == "--cm") {
+      if (auto v = value()) {
+        o.cm = ParsePair(*v);
+        if (!o.cm) o.error = "--cm needs WIDTHxHEIGHT in centimetres, both above 0";
+      }
+    } else if (a == "--density") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.density = std::strtod(v->c_str(), &end);
+        if (end == v->c_str() || *end != '\0' || !(*o.density > 0)) o.error = "--density needs a positive number";
+      }
+    } else if (a == "--unit") {
+      if (auto v = value()) {
+        const auto u = ParseInt(*v, 0, kDensityUnitCount - 1);
+        if (!u) o.error = "--unit needs a unit number from 0 to 6";
+        else o.unit = *u;
+      }
+    } else if (a == "--card") {
+      if (auto v = value()) o.card = *v;
+    } else if (a == "-o" || a == "--output") {
+      if (auto v = value()) o.output = *v;
+    } else {
+      o.error = "unknown option " + a;
+    }
+  }
+  if (!o.error.empty()) return o;
+  if (positional.size() != 1 || o.output.empty())
+    o.error = "from-picture needs PICTURE --colours N -o DESIGN";
+  else if (!o.colours && o.card.empty())
+    o.error = "from-picture needs --colours N, --card DESIGN or both";
+  else if (o.knots && o.cm)
+    o.error = "give the size either in knots (--knots) or in centimetres (--cm), not both";
+  else if (o.cm && !o.density)
+    o.error = "--cm needs --density D (and --unit U unless D is in knots per metre)";
+  if (o.error.empty()) o.picture = positional[0];
+  return o;
+}
+
+void Figures(std::ostream& out, const char* when, const WeavingFigures& f) {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "%s: %lld runs (%lld colour changes), %lld lone knots, at most %d colours in a row\n",
+                when, static_cast<long long>(f.runs), static_cast<long long>(f.colourChanges),
+                static_cast<long long>(f.loneKnots), f.mostColoursInRow);
+  out << line;
+}
+
+}  // namespace
+
+int FromPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const PictureOptions o = Parse(args);
+  if (!o.error.empty()) {
+    err << "nilgo-cli: " << o.error << "\n";
+    return 1;
+  }
+  if (!CanSaveType(TypeFromPath(o.output))) {
+    err << "nilgo-cli: " << o.output << ": cannot save a design in this file type\n";
+    return 1;
+  }
+  ReductionOptions options;
+  if (o.density) {
+    options.knotsPerMetre = KnotsPerMetreFrom(o.unit, *o.density);
+    if (options.knotsPerMetre < 1) {
+      err << "nilgo-cli: --density is out of range for unit " << o.unit << "\n";
+      return 1;
+    }
+  }
+  if (o.knots) options.width = o.knots->first, options.height = o.knots->second;
+  if (o.cm) {
+    options.width = KnotsForCentimetres(o.cm->first, options.knotsPerMetre);
+    options.height = KnotsForCentimetres(o.cm->second, options.knotsPerMetre);
+    if (options.width > 99999 || options.height > 99999) {
+      err << "nilgo-cli: " << options.width << " x " << options.height
+          << " knots is more than a design holds (99999 each way)\n";
+      return 1;
+    }
+  }
+  options.diffuse = o.dither;
+
+  std::unique_ptr<CDemoDoc> card;
+  if (!o.card.empty()) {
+    card = OpenDesign(o.card, err);
+    if (!card) return 1;
+    const DesignImage* cardImage = card->Background();
+    if (!cardImage->IsIndexed()) {
+      err << "nilgo-cli: " << o.card << ": a true-colour picture has no colour card\n";
+      return 1;
+    }
+    card->Slot(0).RebuildActiveColors();
+    for (const int i : card->Slot(0).activeColors)
+      options.fixed.push_back({cardImage->GetPaletteColorValue(i) & 0xFFFFFFu, cardImage->ColorName(i),
+                               cardImage->ColorMaterial(i)});
+    if (options.fixed.empty()) {
+      err << "nilgo-cli: " << o.card << ": the colour card has no colour\n";
+      return 1;
+    }
+  }
+  options.colours = o.colours ? *o.colours : std::max(kFewestReducedColours, int(options.fixed.size()));
+
+  std::vector<DesignImage> frames;
+  std::string error;
+  if (!LoadImageFile(o.picture, TypeFromPath(o.picture), frames, error) || frames.empty()) {
+    err << "nilgo-cli: " << o.picture << ": " << (error.empty() ? "not a supported picture" : error) << "\n";
+    return 1;
+  }
+  ReductionResult result = ReduceColours(frames[0], options);
+  frames.clear();
+  if (!result.design) {
+    err << "nilgo-cli: " << o.picture << ": " << result.error << "\n";
+    return 1;
+  }
+  DesignImage& design = *result.design;
+  out << o.output << ": " << design.GetWidth() << " x " << design.GetHeight() << " knots in "
+      << design.GetNumColors() << " colours";
+  if (!options.fixed.empty()) out << " (" << options.fixed.size() << " from the card)";
+  out << ", clusters settled after " << result.iterations << " passes\n";
+  if (o.minRun > 0) {
+    Figures(out, "before the clean-up", ComputeWeavingFigures(design));
+    const CleanupCounts counts = CleanUpRaster(design, o.minRun);
+    design.RebuildColorCard();
+    out << "clean-up with K = " << o.minRun << ": " << counts.loneKnots << " lone knots and "
+        << counts.runKnots << " knots of short runs changed\n";
+    Figures(out, "after the clean-up", ComputeWeavingFigures(design));
+  } else {
+    Figures(out, "weaving", ComputeWeavingFigures(design));
+  }
+
+  CDemoDoc doc;
+  doc.SetBackground(std::move(result.design));
+  const std::string title = std::filesystem::path(o.output).stem().string();
+  doc.carpetName = title;
+  doc.carpetNameLatin = DefaultLatinName(title);
+  doc.title = title;
+  return SaveDesign(doc, o.output, err) ? 0 : 1;
+}
+
+}  // namespace nilgo::cli

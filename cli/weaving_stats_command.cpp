@@ -1,0 +1,102 @@
+#include "weaving_stats_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+#include "cli_commands.h"
+#include "core/model/demo_doc.h"
+#include "core/photo/weaving_figures.h"
+
+namespace nilgo::cli {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+bool PositiveNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && value > 0;
+}
+
+}  // namespace
+
+int WeavingStats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  bool json = false, optionsEnded = false;
+  WeavingRates rates;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      positional.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--knots-per-day" || a == "--seconds-per-change" || a == "--hours-per-day") {
+      double value = 0;
+      if (i + 1 >= args.size() || !PositiveNumber(args[++i], value)) {
+        err << "nilgo-cli: " << a << " needs a positive number\n";
+        return 1;
+      }
+      (a == "--knots-per-day" ? rates.knotsPerDay
+       : a == "--seconds-per-change" ? rates.secondsPerChange
+                                     : rates.hoursPerDay) = value;
+    } else {
+      err << "nilgo-cli: unknown option " << a << "\n";
+      return 1;
+    }
+  }
+  if (positional.size() != 1) {
+    err << "nilgo-cli: weaving-stats needs one design file\n";
+    return 1;
+  }
+  auto doc = OpenDesign(positional[0], err);
+  if (!doc) return 1;
+  const DesignImage& image = *doc->Background();
+  if (!image.IsIndexed()) {
+    err << "nilgo-cli: " << positional[0]
+        << ": a true-colour picture has no yarn colours to count; make a design of it first "
+           "(from-picture or map)\n";
+    return 1;
+  }
+  const WeavingFigures f = ComputeWeavingFigures(image, rates);
+  if (json) {
+    out << "{\n  \"width\": " << f.width << ",\n  \"height\": " << f.height << ",\n  \"knots\": " << f.knots
+        << ",\n  \"runs\": " << f.runs << ",\n  \"colourChanges\": " << f.colourChanges
+        << ",\n  \"loneKnots\": " << f.loneKnots << ",\n  \"mostColoursInRow\": " << f.mostColoursInRow
+        << ",\n  \"meanColoursPerRow\": " << Fixed(f.meanColoursPerRow, 3)
+        << ",\n  \"meanRunLength\": " << Fixed(f.meanRunLength, 3)
+        << ",\n  \"rates\": {\"knotsPerDay\": " << rates.knotsPerDay
+        << ", \"secondsPerChange\": " << rates.secondsPerChange << ", \"hoursPerDay\": " << rates.hoursPerDay
+        << "},\n  \"days\": {\"tying\": " << Fixed(f.tyingDays, 3) << ", \"changing\": "
+        << Fixed(f.changingDays, 3) << ", \"total\": " << Fixed(f.Days(), 3) << "},\n  \"rows\": [";
+    for (size_t y = 0; y < f.rows.size(); ++y)
+      out << (y ? "," : "") << "\n    {\"row\": " << y + 1 << ", \"runs\": " << f.rows[y].runs
+          << ", \"loneKnots\": " << f.rows[y].loneKnots << ", \"colours\": " << f.rows[y].colours << "}";
+    out << (f.rows.empty() ? "" : "\n  ") << "]\n}\n";
+    return 0;
+  }
+  out << "file: " << positional[0] << "\n"
+      << "size: " << f.width << " x " << f.height << " knots (" << f.knots << " knots)\n"
+      << "runs: " << f.runs << " (" << f.colourChanges << " colour changes), mean run "
+      << Fixed(f.meanRunLength, 2) << " knots\n"
+      << "lone knots: " << f.loneKnots << "\n"
+      << "colours in a row: at most " << f.mostColoursInRow << ", " << Fixed(f.meanColoursPerRow, 2)
+      << " on average\n"
+      << "weaving time: " << Fixed(f.Days(), 1) << " working days (" << Fixed(f.tyingDays, 1)
+      << " tying at " << rates.knotsPerDay << " knots a day, " << Fixed(f.changingDays, 1)
+      << " changing yarns at " << rates.secondsPerChange << " s each, " << rates.hoursPerDay
+      << "-hour days)\n"
+      << "row\truns\tlone\tcolours\n";
+  for (size_t y = 0; y < f.rows.size(); ++y)
+    out << y + 1 << "\t" << f.rows[y].runs << "\t" << f.rows[y].loneKnots << "\t" << f.rows[y].colours << "\n";
+  return 0;
+}
+
+}  // namespace nilgo::cli

@@ -1,0 +1,252 @@
+#include "core/photo/colour_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "core/photo/lab_colour.h"
+#include "core/photo/picture_to_design.h"
+#include "core/util/text.h"
+#include "test_images.h"
+
+namespace nilgo {
+namespace {
+
+using testing::KnotCountsExact;
+
+DesignImage TrueColour(int w, int h, const std::function<uint32_t(int x, int y)>& colourAt) {
+  DesignImage p;
+  p.Create(w, h, 24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.SetPixelColor(x, y, colourAt(x, y));
+  return p;
+}
+
+// A photograph-like picture: smooth shading across the hues, with a fixed pseudo-random grain.
+DesignImage Shaded(int w, int h) {
+  return TrueColour(w, h, [&](int x, int y) {
+    const unsigned grain = (unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 27;
+    return MakeColor(uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x + y + grain) % 256));
+  });
+}
+
+TEST(LabColour, KnownValuesAndRoundTrip) {
+  const struct {
+    uint32_t rgb;
+    float L, a, b;
+  } cases[] = {
+      {MakeColor(255, 255, 255), 100.0f, 0.0f, 0.0f},
+      {MakeColor(0, 0, 0), 0.0f, 0.0f, 0.0f},
+      {MakeColor(255, 0, 0), 53.24f, 80.09f, 67.20f},
+      {MakeColor(0, 0, 255), 32.30f, 79.19f, -107.86f},
+      {MakeColor(128, 128, 128), 53.59f, 0.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const LabColour lab = LabFromColor(c.rgb);
+    EXPECT_NEAR(lab.L, c.L, 0.02) << std::hex << c.rgb;
+    EXPECT_NEAR(lab.a, c.a, 0.05) << std::hex << c.rgb;
+    EXPECT_NEAR(lab.b, c.b, 0.05) << std::hex << c.rgb;
+    EXPECT_EQ(ColorFromLab(lab), c.rgb);
+  }
+  for (uint32_t r = 0; r < 256; r += 15)
+    for (uint32_t g = 0; g < 256; g += 17)
+      for (uint32_t b = 0; b < 256; b += 51) {
+        const uint32_t c = MakeColor(uint8_t(r), uint8_t(g), uint8_t(b));
+        ASSERT_EQ(ColorFromLab(LabFromColor(c)), c);
+      }
+  EXPECT_NEAR(DeltaE76(MakeColor(255, 255, 255), MakeColor(0, 0, 0)), 100.0, 1e-3);
+}
+
+// N flat colours reduced to N come back exactly, whatever their distance (the first two of
+// the list share a histogram cell), with and without diffusion.
+TEST(ColourReduction, FlatColoursComeBackExactly) {
+  const std::vector<uint32_t> all = {MakeColor(0, 0, 0),     MakeColor(1, 1, 1),
+                                     MakeColor(255, 0, 0),   MakeColor(0, 200, 0),
+                                     MakeColor(10, 20, 250), MakeColor(255, 255, 255),
+                                     MakeColor(128, 64, 32), MakeColor(90, 90, 91)};
+  for (size_t n : {2u, 3u, 5u, 8u}) {
+    for (bool diffuse : {false, true}) {
+      const DesignImage picture = TrueColour(24, 10, [&](int x, int y) { return all[size_t(x + y) % n]; });
+      ReductionOptions options;
+      options.colours = int(n);
+      options.diffuse = diffuse;
+      const ReductionResult r = ReduceColours(picture, options);
+      ASSERT_TRUE(r.design) << r.error;
+      const DesignImage& d = *r.design;
+      ASSERT_EQ(d.GetNumColors(), int(n));
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 24; ++x)
+          ASSERT_EQ(d.GetPaletteColorValue(d.GetPixelIndex(x, y)) & 0xFFFFFF, all[size_t(x + y) % n])
+              << n << " colours, diffuse " << diffuse << " at " << x << "," << y;
+      for (size_t i = 0; i < n; ++i) EXPECT_EQ(d.ColorName(int(i)), Utf8ToUtf16(std::to_string(i + 1)));
+      EXPECT_TRUE(KnotCountsExact(d));
+    }
+  }
+}
+
+// Four clusters of nearby shades to four colours: each cluster one colour, near its mean.
+TEST(ColourReduction, ClustersOfShadesBecomeOneColourEach) {
+  const uint32_t centres[4] = {MakeColor(200, 30, 30), MakeColor(30, 160, 40),
+                               MakeColor(40, 40, 200), MakeColor(230, 230, 210)};
+  const DesignImage picture = TrueColour(40, 40, [&](int x, int y) {
+    const uint32_t c = centres[(x / 20) + 2 * (y / 20)];
+    const int d = (x * 7 + y * 3) % 5 - 2;  // -2..2, mean 0 over each quarter
+    return MakeColor(uint8_t(ColorR(c) + d), uint8_t(ColorG(c) - d), uint8_t(ColorB(c) + d));
+  });
+  ReductionOptions options;
+  options.colours = 4;
+  const ReductionResult r = ReduceColours(picture, options);
+  ASSERT_TRUE(r.design) << r.error;
+  const DesignImage& d = *r.design;
+  std::set<int> used;
+  for (int q = 0; q < 4; ++q) {
+    const int x0 = (q % 2) * 20, y0 = (q / 2) * 20;
+    const int index = d.GetPixelIndex(x0, y0);
+    used.insert(index);
+    for (int y = y0; y < y0 + 20; ++y)
+      for (int x = x0; x < x0 + 20; ++x) ASSERT_EQ(d.GetPixelIndex(x, y), index);
+    EXPECT_LT(DeltaE76(d.GetPaletteColorValue(index), centres[q]), 1.5);
+  }
+  EXPECT_EQ(used.size(), 4u);
+  EXPECT_GT(r.iterations, 0);
+}
+
+TEST(ColourReduction, FixedColoursNeverMove) {
+  const DesignImage picture = Shaded(64, 48);
+  ReductionOptions options;
+  options.colours = 12;
+  options.fixed = {{MakeColor(250, 10, 10), u"لاکی", 2}, {MakeColor(128, 128, 128), u"طوسی", 0},
+                   {MakeColor(129, 128, 128), u"طوسی ۲", 1}};
+  const ReductionResult r = ReduceColours(picture, options);
+  ASSERT_TRUE(r.design) << r.error;
+  const DesignImage& d = *r.design;
+  ASSERT_EQ(d.GetNumColors(), 12);
+  for (size_t i = 0; i < options.fixed.size(); ++i) {
+    EXPECT_EQ(d.GetPaletteColorValue(int(i)), options.fixed[i].color);
+    EXPECT_EQ(d.ColorName(int(i)), options.fixed[i].name);
+    EXPECT_EQ(d.ColorMaterial(int(i)), options.fixed[i].material);
+  }
+  EXPECT_EQ(d.ColorName(3), u"4");
+  EXPECT_EQ(d.ColorName(11), u"12");
+  EXPECT_TRUE(KnotCountsExact(d));
+
+  // When the fixed colours reach the count, they are the whole palette.
+  options.colours = 2;
+  const ReductionResult only = ReduceColours(picture, options);
+  ASSERT_TRUE(only.design) << only.error;
+  ASSERT_EQ(only.design->GetNumColors(), 3);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(only.design->GetPaletteColorValue(int(i)), options.fixed[i].color);
+}
+
+TEST(ColourReduction, TheSamePictureGivesTheSameDesign) {
+  const DesignImage picture = Shaded(120, 80);
+  for (bool diffuse : {false, true}) {
+    ReductionOptions options;
+    options.colours = 24;
+    options.diffuse = diffuse;
+    const ReductionResult a = ReduceColours(picture, options);
+    const ReductionResult b = ReduceColours(picture, options);
+    ASSERT_TRUE(a.design && b.design);
+    EXPECT_EQ(a.design->RawPalette(), b.design->RawPalette());
+    EXPECT_EQ(a.design->RawPixels(), b.design->RawPixels());
+    EXPECT_EQ(a.design->GetNumColors(), 24);
+    EXPECT_EQ(a.iterations, b.iterations);
+  }
+}
+
+// Each knot takes the colour of the palette nearest to it: no knot would be better served by
+// another colour than by more than the width of a histogram cell.
+TEST(ColourReduction, EveryKnotTakesANearColour) {
+  const DesignImage picture = Shaded(90, 60);
+  ReductionOptions options;
+  options.colours = 16;
+  const ReductionResult r = ReduceColours(picture, options);
+  ASSERT_TRUE(r.design);
+  const DesignImage& d = *r.design;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint32_t c = picture.GetPixelColor(x, y);
+      double best = 1e9;
+      for (int i = 0; i < 16; ++i) best = std::min(best, DeltaE76(c, d.GetPaletteColorValue(i)));
+      ASSERT_LE(DeltaE76(c, d.GetPaletteColorValue(d.GetPixelIndex(x, y))), best + 3.0);
+    }
+}
+
+TEST(ColourReduction, ResamplesToTheKnotsFirst) {
+  // 4 × 2 pixels to 2 × 1 knots: each knot is the mean of the four pixels under it.
+  const DesignImage picture = TrueColour(4, 2, [](int x, int y) {
+    return MakeColor(uint8_t(x < 2 ? 10 + 10 * y : 200), uint8_t(x * 20), 0);
+  });
+  DesignImage knots;
+  std::string error;
+  ASSERT_TRUE(ResampleToKnots(picture, 2, 1, knots, error)) << error;
+  EXPECT_EQ(knots.GetPixelColor(0, 0), MakeColor(15, 10, 0));
+  EXPECT_EQ(knots.GetPixelColor(1, 0), MakeColor(200, 50, 0));
+
+  ReductionOptions options;
+  options.colours = 4;
+  options.width = 2;
+  options.height = 1;
+  options.knotsPerMetre = 480;
+  const ReductionResult r = ReduceColours(picture, options);
+  ASSERT_TRUE(r.design);
+  EXPECT_EQ(r.design->GetWidth(), 2);
+  EXPECT_EQ(r.design->GetHeight(), 1);
+  EXPECT_EQ(r.design->GetXDPM(), 480);
+  EXPECT_EQ(r.design->GetPaletteColorValue(r.design->GetPixelIndex(1, 0)), MakeColor(200, 50, 0));
+
+  EXPECT_EQ(KnotsForCentimetres(100, 480), 480);
+  EXPECT_EQ(KnotsForCentimetres(7, 657), 46);
+  EXPECT_EQ(KnotsForCentimetres(0.01, 100), 1);
+}
+
+TEST(ColourReduction, RefusesCountsOutsideTheRangeAndStopsWhenCancelled) {
+  const DesignImage picture = Shaded(30, 20);
+  for (int n : {-1, 0, 1, 257}) {
+    ReductionOptions options;
+    options.colours = n;
+    const ReductionResult r = ReduceColours(picture, options);
+    EXPECT_FALSE(r.design) << n;
+    EXPECT_FALSE(r.error.empty()) << n;
+  }
+  ReductionOptions options;
+  options.colours = 8;
+  int calls = 0;
+  const ReductionResult r = ReduceColours(picture, options, [&](int) { return ++calls < 2; });
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.design);
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+TEST(PictureToDesign, IsOneUndoStepThatBringsThePhotoBack) {
+  auto doc = std::make_unique<CDemoDoc>();
+  doc->SetBackground(std::make_unique<DesignImage>(Shaded(40, 30)));
+  const std::vector<uint8_t> photo = doc->Background()->RawPixels();
+  ASSERT_TRUE(CanMakeDesignFromPicture(*doc));
+  ReductionOptions options;
+  options.colours = 6;
+  options.width = 20;
+  options.height = 15;
+  ReductionResult r = ReduceColours(*doc->Background(), options);
+  ASSERT_TRUE(r.design);
+  ASSERT_TRUE(MakeDesignFromPicture(*doc, std::move(*r.design)));
+  const DesignImage& design = *doc->Background();
+  EXPECT_TRUE(design.IsIndexed());
+  EXPECT_EQ(design.GetWidth(), 20);
+  EXPECT_EQ(doc->ColorCardList().size(), 6u);
+  EXPECT_TRUE(KnotCountsExact(design));
+  EXPECT_FALSE(CanMakeDesignFromPicture(*doc));
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(doc->Background()->GetBpp(), 24);
+  EXPECT_EQ(doc->Background()->RawPixels(), photo);
+}
+
+}  // namespace
+}  // namespace nilgo
