@@ -2,7 +2,8 @@
 # The coded map of a 1000 × 1500-knot design in 40 colours, printed to PDF through nilgo-cli:
 # pages, wall time, pages per second and peak memory, beside QPdfWriter writing the same
 # number of pages of plain text (bench/pdf_text_peer.cpp) and the time pdftoppm needs just to
-# read and draw the map at 20 dpi.
+# read and draw the map at 20 dpi. Then the checkered map of the same design at its real knot
+# size, whose pages per second must be no fewer than the coded map's.
 #   bench/coded_map_bench.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +37,20 @@ measure "nilgo-cli print coded-map" "$CLI" print coded-map "$WORK/design.bmp" -o
 PAGES=$(pdfinfo "$WORK/map.pdf" | awk '/^Pages:/{print $2}')
 BYTES=$(stat -c %s "$WORK/map.pdf")
 echo "pages: $PAGES,  PDF size: $(du -h "$WORK/map.pdf" | cut -f1), $((BYTES / PAGES)) bytes a page,  $(printf '%.1f' "$(echo "$PAGES / $LAST_SECONDS" | bc -l)") pages/s"
+CODED_RATE=$(echo "$PAGES / $LAST_SECONDS" | bc -l)
+# Real knot size with symbols: a settings file (UTF-16 with its byte-order mark) says so.
+printf '\xff\xfe' > "$WORK/checkered.ini"
+printf '[Carpet Setting]\r\nSetSizeWithPaper=0\r\nShowNumbers=1\r\nShowColors=1\r\n' |
+  iconv -f UTF-8 -t UTF-16LE >> "$WORK/checkered.ini"
+unset PAGES
+measure "nilgo-cli print checkered" "$CLI" print checkered "$WORK/design.bmp" -o "$WORK/checkered.pdf" \
+  --settings "$WORK/checkered.ini"
+CHECKERED_PAGES=$(pdfinfo "$WORK/checkered.pdf" | awk '/^Pages:/{print $2}')
+CHECKERED_RATE=$(echo "$CHECKERED_PAGES / $LAST_SECONDS" | bc -l)
+printf 'checkered: %d pages, %.1f pages/s; coded map %.1f pages/s: %s\n' "$CHECKERED_PAGES" \
+  "$CHECKERED_RATE" "$CODED_RATE" \
+  "$(if [ "$(echo "$CHECKERED_RATE >= $CODED_RATE" | bc -l)" = 1 ]; then echo "no slower"; else echo "SLOWER"; fi)"
+PAGES=$(pdfinfo "$WORK/map.pdf" | awk '/^Pages:/{print $2}')
 measure "QPdfWriter, plain text pages" "$BUILD/bench/pdf_text_peer" "$PAGES" "$WORK/plain.pdf"
 unset PAGES
 measure "pdftoppm -r 20 (reading it)" pdftoppm -r 20 -png "$WORK/map.pdf" "$WORK/page"

@@ -194,6 +194,12 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
 
 }  // namespace
 
+std::string JsonText(const std::string& text) { return JsonString(text); }
+
+std::optional<long long> WholeNumber(const std::string& text, long long low, long long high) {
+  return ParseWhole(text, low, high);
+}
+
 bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }
 
 CarpetSettings UserSettings() {

@@ -3,6 +3,7 @@
 // process exit status; a failing command writes no file.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ CarpetSettings UserSettings();
 std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame = 1);
 // Saves a design with its companion by the extension of path; says why on err when it cannot.
 bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err);
+
+// A JSON string literal of UTF-8 text, quotes included.
+std::string JsonText(const std::string& text);
+// A decimal whole number from low to high, the whole text; none otherwise.
+std::optional<long long> WholeNumber(const std::string& text, long long low, long long high);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

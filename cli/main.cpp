@@ -11,6 +11,7 @@
 #include "from_picture_command.h"
 #include "print_commands.h"
 #include "speak_command.h"
+#include "stats_command.h"
 #include "weaving_stats_command.h"
 
 namespace {
@@ -37,10 +38,17 @@ constexpr char kUsage[] =
     "--frame N takes frame N (from 1, the default) of a file that holds several.\n"
     "  print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]\n"
     "        [--paper A4|A3|A5|Letter|Legal] [--landscape]\n"
+    "  print checkered|traditional|colour-card|palette-report|brief-report DESIGN -o OUT.pdf\n"
+    "        [--settings FILE] [--paper ...] [--landscape]\n"
     "  print picture DESIGN -o OUT.pdf [--settings FILE] [--paper ...] [--landscape]\n"
-    "                                       the coded map or the plain picture, on A4 portrait\n"
+    "                                       the maps, the dyer's reports or the plain picture,\n"
+    "                                       on A4 portrait\n"
     "                                       pages with 6 mm margins unless asked otherwise,\n"
     "                                       with the user's settings or those of FILE\n"
+    "  stats DESIGN [--json] [--carpets N] [--settings FILE]\n"
+    "                                       per colour and yarn kind: knots, yarn length and\n"
+    "                                       weight, skeins, dye lots and prices, as the palette\n"
+    "                                       report prints them\n"
     "  speak DESIGN [--rows A-B] (-o OUT.wav|OUT.ogg | --list) [--clips DIR]\n"
     "        [--find MS --tie MS --change MS]\n"
     "                                       the virtual weaver's reading of the rows as one\n"
@@ -68,6 +76,7 @@ int Run(std::vector<std::string> args) {
   if (command == "from-picture") return nilgo::cli::FromPicture(args, std::cout, std::cerr);
   if (command == "weaving-stats") return nilgo::cli::WeavingStats(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
+  if (command == "stats") return nilgo::cli::Stats(args, std::cout, std::cerr);
   if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
   if (command == "device") return nilgo::cli::Device(args, std::cout, std::cerr);
   if (command == "export") return nilgo::cli::Export(args, std::cout, std::cerr);

@@ -13,8 +13,8 @@
 #include "core/model/demo_doc.h"
 #include "core/print/coded_map_layout.h"
 #include "core/print/coded_map_range_dialog.h"
-#include "core/print/picture_layout.h"
 #include "core/print/print_engine.h"
+#include "core/print/print_kinds.h"
 #include "core/print/print_rules.h"
 #include "core/print/program_version.h"
 #include "core/settings/carpet_settings.h"
@@ -32,6 +32,28 @@ struct PrintOptions {
   bool landscape = false;
   std::string error;
 };
+
+// The kinds by their names on the command line.
+constexpr struct {
+  const char* name;
+  int kind;
+} kKinds[] = {
+    {"picture", kPrintPicture},
+    {"colour-card", kPrintColorCard},
+    {"palette-report", kPrintPaletteReport},
+    {"brief-report", kPrintBriefReport},
+    {"checkered", kPrintCheckeredMap},
+    {"traditional", kPrintTraditionalMap},
+    {"coded-map", kPrintCodedMap},
+};
+constexpr char kKindList[] =
+    "coded-map, checkered, traditional, colour-card, palette-report, brief-report, picture";
+
+std::optional<int> KindNamed(const std::string& name) {
+  for (const auto& k : kKinds)
+    if (name == k.name) return k.kind;
+  return std::nullopt;
+}
 
 std::optional<std::pair<int, int>> ParseSpan(const std::string& text) {
   int a = 0, b = 0;
@@ -77,13 +99,13 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
     }
   }
   if (o.error.empty() && (positional.size() != 2 || o.output.empty()))
-    o.error = "print needs a kind (coded-map or picture), a design and -o OUT.pdf";
+    o.error = std::string("print needs a kind (") + kKindList + "), a design and -o OUT.pdf";
   if (o.error.empty()) {
     o.kind = positional[0];
     o.design = positional[1];
-    if (o.kind != "coded-map" && o.kind != "picture")
-      o.error = "print kinds are coded-map and picture";
-    else if (o.kind == "picture" && (o.rows || o.knots))
+    if (!KindNamed(o.kind))
+      o.error = std::string("print kinds are ") + kKindList;
+    else if (o.kind != "coded-map" && (o.rows || o.knots))
       o.error = "--rows and --knots belong to the coded map";
   }
   return o;
@@ -132,19 +154,22 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
   PrintEngine engine(*doc, settings);
   engine.versionText = kProgramVersion;
-  if (o.kind == "coded-map") {
+  const int kind = *KindNamed(o.kind);
+  if (KindNeedsColorCard(kind)) {
     if (!CanPrintMap(doc.get())) {
-      err << "nilgo-cli: " << o.design << ": a true-colour picture has no coded map\n";
+      err << "nilgo-cli: " << o.design << ": a true-colour picture has no colour card to print\n";
       return 1;
     }
     if (!doc->CheckColorNumbering(prompt)) return 1;
+  }
+  if (kind == kPrintCodedMap) {
     CDlgCodingSetting range(*doc);
     if (o.rows) std::tie(range.fromRow, range.toRow) = *o.rows;
     if (o.knots) std::tie(range.fromKnot, range.toKnot) = *o.knots;
     if (!range.Validate(prompt)) return 1;
-    engine.StartJob(std::make_unique<CodedMapLayout>(range.Range()));
+    engine.StartJob(MakeLayout(kind, *doc, range.Range()));
   } else {
-    engine.StartJob(std::make_unique<PictureLayout>());
+    engine.StartJob(MakeLayout(kind, *doc, {}));
   }
 
   EnsureGuiApplication();

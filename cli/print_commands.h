@@ -1,5 +1,5 @@
 #pragma once
-// nilgo-cli print: the printed documents of a design, written as PDF on A4 pages.
+// nilgo-cli print: the printed maps and reports of a design, written as PDF.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -7,6 +7,8 @@
 namespace nilgo::cli {
 
 // print coded-map DESIGN -o OUT.pdf [--rows A-B] [--knots A-B] [--settings FILE]
+// print checkered|traditional|colour-card|palette-report|brief-report DESIGN -o OUT.pdf
+//       [--settings FILE]
 // print picture DESIGN -o OUT.pdf [--settings FILE]
 int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

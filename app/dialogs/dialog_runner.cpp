@@ -1,6 +1,7 @@
 #include "app/dialogs/dialog_runner.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -67,6 +68,13 @@ bool QtDialogRunner::PrintDialog(QWidget* parent, QPrinter& printer, int pageCou
 bool QtDialogRunner::PageSetupDialog(QWidget* parent, QPrinter& printer) {
   QPageSetupDialog dialog(&printer, parent);
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<uint32_t> QtDialogRunner::ColorDialog(QWidget* parent, uint32_t initial) {
+  const QColor chosen = QColorDialog::getColor(
+      QColor(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF)), parent);
+  if (!chosen.isValid()) return std::nullopt;
+  return uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
 }
 
 void QtDialogRunner::Help(const QString& topic) {

@@ -3,6 +3,7 @@
 // the real dialogs (QtDialogRunner), tests answer from a script (tests/app/scripted_dialogs.h).
 // A window is handed the runner by whoever opens it; nothing looks one up.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -60,6 +61,13 @@ class DialogRunner {
   // The checkered-rows dialog starting at path and perLine; nothing on "Cancel".
   virtual std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
                                                          int perLine) = 0;
+  // The platform's colour chooser from initial (0x00BBGGRR); nothing when cancelled. A runner
+  // without one never changes a colour.
+  virtual std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) {
+    (void)parent;
+    (void)initial;
+    return std::nullopt;
+  }
   // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
   virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
 };
@@ -82,6 +90,7 @@ class QtDialogRunner : public DialogRunner {
                                        const QString& information) override;
   std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
                                                  int perLine) override;
+  std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) override;
   std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 
  private:

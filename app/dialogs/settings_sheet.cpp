@@ -16,6 +16,7 @@
 #include "app/dialogs/carpet_page.h"
 #include "app/dialogs/coded_map_settings_page.h"
 #include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/map_report_pages.h"
 #include "app/dialogs/settings_texts.h"
 #include "app/shell/message_prompt.h"
 #include "core/imaging/dimensions_dialog.h"
@@ -149,6 +150,31 @@ class CarpetSheetPage : public SheetPage {
   CarpetPage* fields_;
 };
 
+// A page whose fields live in their own widget over a core model: the model checks the values
+// when the sheet is confirmed and stores them after every page has agreed.
+template <typename Fields>
+class ModelSheetPage : public SheetPage {
+ public:
+  ModelSheetPage(const char* helpTopic, Fields* fields) : SheetPage(helpTopic), fields_(fields) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fields_->setParent(this);
+    layout->addWidget(fields_);
+  }
+  void Load(const CarpetSettings& s) override { fields_->Load(s); }
+  bool Check(const CarpetSettings& s, Prompt& prompt) const override {
+    CarpetSettings trial = s;
+    return fields_->Model().Apply(trial, prompt);
+  }
+  void Store(CarpetSettings& s) const override {
+    SilentPrompt quiet;  // Check has already said why, had anything been refused
+    fields_->Model().Apply(s, quiet);
+  }
+
+ private:
+  Fields* fields_;
+};
+
 }  // namespace
 
 bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings, int page) {
@@ -162,17 +188,6 @@ bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& s
   tabs->setUsesScrollButtons(false);
   layout->addWidget(tabs);
 
-  // The checkered map and the three report pages keep their places in the sheet, so the page
-  // numbers the shell opens stay right; their fields arrive with the prints that read those
-  // settings, and until then the pages hold no fields and change nothing.
-  static constexpr const char* kLaterTopics[kSettingsPageCount] = {nullptr,
-                                                                   "setting_kodbandi.htm",
-                                                                   "setting_shatranji.htm",
-                                                                   "setting_printpallete.htm",
-                                                                   "setting_gozaresh.htm",
-                                                                   "setting_forcustomer.htm",
-                                                                   kCarpetHelpTopic,
-                                                                   nullptr};
   std::vector<SheetPage*> pages;
   for (int i = 0; i < kSettingsPageCount; ++i) {
     SheetPage* p = nullptr;
@@ -184,8 +199,14 @@ bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& s
       p = new CarpetSheetPage;
     else if (i == kSettingsPageGeneral)
       p = new GeneralPage;
+    else if (i == kSettingsPageCheckeredMap)
+      p = new ModelSheetPage(CDlgSettingShatranji::kHelpTopic, new CheckeredSettingsPage(dialogs));
+    else if (i == kSettingsPagePalette)
+      p = new ModelSheetPage(CDlgSettingPalette::kHelpTopic, new PaletteSettingsPage);
+    else if (i == kSettingsPageDyeingReport)
+      p = new ModelSheetPage(CDlgSettingGozaresh::kHelpTopic, new DyeingReportSettingsPage);
     else
-      p = new SheetPage(kLaterTopics[i]);
+      p = new ModelSheetPage(CDlgSettingCustomerReport::kHelpTopic, new CustomerReportSettingsPage);
     p->Load(settings);
     tabs->addTab(p, U(kSettingsPageTitles[i]));
     pages.push_back(p);

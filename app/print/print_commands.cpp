@@ -8,8 +8,10 @@
 #include "app/print/coded_map_range_dialog.h"
 #include "app/print/print_preview_window.h"
 #include "core/model/demo_doc.h"
+#include "app/dialogs/settings_sheet.h"
 #include "core/print/coded_map_layout.h"
 #include "core/print/picture_layout.h"
+#include "core/print/print_kinds.h"
 #include "core/print/print_texts.h"
 
 namespace nilgo {
@@ -79,16 +81,36 @@ PrintPreviewWindow* PrintCodedMapPreview(QWidget* parent, const CDemoDoc& doc,
                      std::make_unique<CodedMapLayout>(dialog.Range()), kCodedMapCommandText);
 }
 
+PrintPreviewWindow* PrintMapPreview(QWidget* parent, const CDemoDoc& doc,
+                                    const CarpetSettings& settings, Prompt& prompt,
+                                    DialogRunner& dialogs, int kind) {
+  static constexpr const char* kTitles[] = {
+      kPreviewCommandText,        kColorCardCommandText,       kPaletteReportCommandText,
+      kBriefReportCommandText,    kCheckeredMapCommandText,    kTraditionalMapCommandText,
+      kCodedMapCommandText};
+  if (kind < kPrintColorCard || kind > kPrintTraditionalMap) return nullptr;
+  if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return nullptr;
+  return OpenPreview(parent, doc, settings, dialogs, MakeLayout(kind, doc, {}), kTitles[kind]);
+}
+
+int SettingsPageOfKind(int kind) {
+  switch (kind) {
+    case kPrintColorCard: return kSettingsPagePalette;
+    case kPrintPaletteReport: return kSettingsPageDyeingReport;
+    case kPrintBriefReport: return kSettingsPageCustomerReport;
+    case kPrintCheckeredMap:
+    case kPrintTraditionalMap: return kSettingsPageCheckeredMap;
+    case kPrintCodedMap: return kSettingsPageCodedMap;
+    default: return -1;
+  }
+}
+
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                    Prompt& prompt, DialogRunner& dialogs, int kind, const CodedMapRange& range) {
   if (!CanPrintPicture(&doc)) return false;
-  std::unique_ptr<PageLayout> layout;
-  if (kind == kPrintCodedMap) {
-    if (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)) return false;
-    layout = std::make_unique<CodedMapLayout>(range);
-  } else {
-    layout = std::make_unique<PictureLayout>();
-  }
+  if (KindNeedsColorCard(kind) && (!CanPrintMap(&doc) || !doc.CheckColorNumbering(prompt)))
+    return false;
+  std::unique_ptr<PageLayout> layout = MakeLayout(kind, doc, range);
   // The preview's job, never shown: its print step asks for the printer and renders the pages.
   auto* job = new PrintPreviewWindow(doc, settings, dialogs, std::move(layout), parent);
   return job->PrintThroughDialog();

@@ -1,7 +1,8 @@
 #pragma once
-// The print commands of a design: the plain picture print and the coded map. Each opens the
-// job's print preview over the design's view; the coded map first checks the colour
-// numbering and asks for its range of rows and knots.
+// The print commands of a design: the plain picture, the coded map, the checkered and the
+// traditional maps, the colour card and the two reports. Each opens the job's print preview
+// over the design's view; all but the picture first check the colour numbering, and the coded
+// map asks for its range of rows and knots.
 #include <functional>
 
 #include "core/print/print_rules.h"
@@ -44,8 +45,19 @@ PrintPreviewWindow* PrintCodedMapPreview(
     DialogRunner& dialogs, const std::function<bool(CDlgCodingSettingWindow&)>& askRange = {},
     CodedMapRange* chosen = nullptr);
 
-// The tool bar's print command: the job of the given kind (the plain picture, or the coded map
-// over range) straight through the print dialog, without a preview. A map that cannot be
+// The colour card, the palette report, the brief report, the checkered map or the traditional
+// map (kind kPrint…): the colour-numbering check (its message through prompt, and no job when
+// it fails), then the preview. Null when the design cannot be printed so.
+PrintPreviewWindow* PrintMapPreview(QWidget* parent, const CDemoDoc& doc,
+                                    const CarpetSettings& settings, Prompt& prompt,
+                                    DialogRunner& dialogs, int kind);
+
+// The page of the settings sheet that belongs to a print kind; -1 for the plain picture,
+// which has none.
+int SettingsPageOfKind(int kind);
+
+// The tool bar's print command: the job of the given kind (the coded map over range) straight
+// through the print dialog, without a preview. A map that cannot be
 // printed (not 8-bit, a floating layer, colours out of order) prints nothing. False when
 // nothing was printed.
 bool PrintDirectly(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,

@@ -127,6 +127,7 @@ bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
   const QRectF paper = printer->pageLayout().paintRectPixels(logicalDpiX());
   const int sheetWidth = int(paper.width() * preview_->zoomFactor());
   engine_.previewPageRect = {0, 0, sheetWidth, int(paper.height() * preview_->zoomFactor())};
+  engine_.previewing = !toPaper_;
   progressBar_->setValue(0);
   progressBar_->show();
   // The preview's sheets may be rebuilt under it while the windows are kept drawn: it is out of
@@ -150,6 +151,7 @@ bool PrintPreviewWindow::SaveAsPdf(const QString& path) {
   QByteArray pdf;
   if (rendering_) return false;
   rendering_ = true;
+  engine_.previewing = false;
   const bool written = WriteJobPdf(engine_, job, pdf);
   rendering_ = false;
   if (!written) return false;
@@ -177,9 +179,11 @@ bool PrintPreviewWindow::PrintThroughDialog() {
   hide();
   // The dialog shows the preview's paper; a paper changed there is printed on as chosen, laid
   // out afresh, and keeps margins a printer can print.
+  toPaper_ = true;
   const bool printed = dialogs_.PrintDialog(owner, printer_, pages) &&
                        ApplyPageSetup(printer_, PageSetup::FromLayout(printer_.pageLayout())) &&
                        RenderJob(&printer_);
+  toPaper_ = false;
   close();
   return printed;
 }

@@ -66,6 +66,8 @@ class PrintPreviewWindow : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   qint64 lastProgress_ = 0;
   bool rendering_ = false;
+  // The job goes to the printer: every line of a map, whatever the preview's scale.
+  bool toPaper_ = false;
 };
 
 }  // namespace nilgo

@@ -19,6 +19,8 @@
 #include "app/dialogs/text_dialog.h"
 #include "app/edit/clipboard_commands.h"
 #include "app/edit/text_knots.h"
+#include "app/print/print_commands.h"
+#include "app/print/print_preview_window.h"
 #include "app/shell/command_ids.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
@@ -321,12 +323,24 @@ void CMainFrame::BuildCommands() {
       },
       anyWindow);
 
-  // Main window commands.
+  // Main window commands. Over a print preview the sheet opens on the page of the previewed
+  // kind; the plain picture has no page, and then the command does nothing.
+  const auto settingsPage = [](int page) {
+    if (auto* preview = qobject_cast<PrintPreviewWindow*>(QApplication::activeWindow()))
+      return SettingsPageOfKind(preview->Engine().PrintKind());
+    return page;
+  };
   AddCommand(
-      kCmdCarpetSettings, kCarpetSettingsText, [this] { OpenSettings(kSettingsPageAudioPlan); },
+      kCmdCarpetSettings, kCarpetSettingsText,
+      [this, settingsPage] {
+        if (const int page = settingsPage(kSettingsPageAudioPlan); page >= 0) OpenSettings(page);
+      },
       always);
   AddCommand(
-      kCmdPrintSettings, kPrintSettingsText, [this] { OpenSettings(kSettingsPageCodedMap); },
+      kCmdPrintSettings, kPrintSettingsText,
+      [this, settingsPage] {
+        if (const int page = settingsPage(kSettingsPageCodedMap); page >= 0) OpenSettings(page);
+      },
       always);
   AddCommand(
       kCmdGeneralSettings, kGeneralSettingsText, [this] { OpenSettings(kSettingsPageGeneral); },

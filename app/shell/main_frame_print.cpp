@@ -1,6 +1,7 @@
-// The print commands of the main window: the plain picture preview in the file menu, the
-// coded map in the carpet menu's sub-menu of printed maps. Both work on the active design and
-// open their preview over its view.
+// The print commands of the main window: the plain picture preview in the file menu; the
+// colour card and the two reports in the carpet menu; the coded, checkered and traditional
+// maps in its sub-menu of printed maps. Each works on the active design and opens its preview
+// over its view.
 #include <QMenu>
 #include <QMenuBar>
 
@@ -37,6 +38,33 @@ void CMainFrame::BuildPrintCommands() {
           ActiveView()->SetPrintKind(kPrintCodedMap, range);
       },
       [this] { return CanPrintMap(ActiveDocument()); });
+  const struct {
+    int id, kind;
+    const char* text;
+  } kMapCommands[] = {
+      {kCmdPrintColorCard, kPrintColorCard, kColorCardCommandText},
+      {kCmdPrintPaletteReport, kPrintPaletteReport, kPaletteReportCommandText},
+      {kCmdPrintBriefReport, kPrintBriefReport, kBriefReportCommandText},
+      {kCmdPrintCheckeredMap, kPrintCheckeredMap, kCheckeredMapCommandText},
+      {kCmdPrintTraditionalMap, kPrintTraditionalMap, kTraditionalMapCommandText},
+  };
+  for (const auto& command : kMapCommands) {
+    const int kind = command.kind;
+    QAction* action = AddCommand(
+        command.id, command.text,
+        [this, kind] {
+          CDemoDoc* doc = ActiveDocument();
+          if (!CanPrintMap(doc)) return;
+          if (PrintMapPreview(ActiveView(), *doc, app_.Settings(), app_.Messages(),
+                              app_.Dialogs(), kind))
+            ActiveView()->SetPrintKind(kind);
+        },
+        [this] { return CanPrintMap(ActiveDocument()); });
+    if (kind == kPrintColorCard)
+      SetActionHint(action, QString::fromUtf8(kColorCardToolTip));
+    else if (kind == kPrintPaletteReport)
+      SetActionHint(action, QString::fromUtf8(kPaletteReportToolTip));
+  }
   // The tool bar's print: the design's last kind of print again, straight to the printer.
   QAction* print = AddCommand(
       kCmdPrint, QString::fromUtf8(kPrintToolTip).section(QLatin1Char('\n'), 1),
@@ -57,8 +85,14 @@ void CMainFrame::BuildPrintCommands() {
     if (!carpet || entry->text() != QString::fromUtf8(kCarpetMenu)) continue;
     QMenu* maps = new QMenu(QString::fromUtf8(kMapOutputMenu), carpet);
     maps->addAction(actions_.value(kCmdPrintCodedMap));
+    maps->addAction(actions_.value(kCmdPrintCheckeredMap));
+    maps->addAction(actions_.value(kCmdPrintTraditionalMap));
     connect(maps, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
     carpet->insertMenu(carpet->actions().value(1), maps);
+    QAction* papers = carpet->insertSeparator(carpet->actions().value(1));
+    carpet->insertActions(papers, {actions_.value(kCmdPrintColorCard),
+                                   actions_.value(kCmdPrintPaletteReport),
+                                   actions_.value(kCmdPrintBriefReport)});
     break;
   }
 }

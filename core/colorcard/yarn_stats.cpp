@@ -55,9 +55,9 @@ int64_t CountKnots(const DesignImage& image, int index) {
   return n;
 }
 
-std::string WeightText(double grams) {
-  return "\u202B " + std::to_string(DivideUp(ToMicrograms(grams), kMicrogramsPerGram));
-}
+int64_t WholeGrams(double grams) { return DivideUp(ToMicrograms(grams), kMicrogramsPerGram); }
+
+std::string WeightText(double grams) { return "\u202B " + std::to_string(WholeGrams(grams)); }
 
 std::string PriceText(int64_t amount) {
   // The magnitude as unsigned, so the most negative amount has one too.
@@ -98,6 +98,11 @@ int64_t DyeLots(double grams, int32_t maxPlateSize) {
 
 YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& rows,
                            const CarpetSettings& settings) {
+  return BuildYarnReport(image, rows, settings, settings.CarpetCount);
+}
+
+YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& rows,
+                           const CarpetSettings& settings, int64_t carpets) {
   YarnReport report;
   // Σ price per kilogram × micrograms: wide enough for any card of a 2^31-knot raster.
   __int128 priceTimesMicrograms = 0;
@@ -105,7 +110,7 @@ YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& row
     YarnRow row;
     row.index = index;
     row.kind = image.ColorMaterial(index);
-    row.knots = int64_t(image.colorCard[index & 0xFF].knotCount) * settings.CarpetCount;
+    row.knots = int64_t(image.colorCard[index & 0xFF].knotCount) * carpets;
     row.lengthMm = YarnLengthMm(settings, row.kind, row.knots);
     row.micrograms = YarnMicrograms(settings, row.kind, row.knots);
     row.grams = double(row.micrograms) / double(kMicrogramsPerGram);
@@ -116,6 +121,15 @@ YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& row
     report.skeins.u3 += row.skeins.u3;
     report.lots += row.lots;
     priceTimesMicrograms += __int128(settings.MatPriceOf(row.kind)) * row.micrograms;
+    YarnKindTotal& kind = report.kinds[size_t(IsYarnKind(row.kind) ? row.kind : 0)];
+    ++kind.colors;
+    kind.knots += row.knots;
+    kind.lengthMm += row.lengthMm;
+    kind.micrograms += row.micrograms;
+    kind.skeins.u1 += row.skeins.u1;
+    kind.skeins.u2 += row.skeins.u2;
+    kind.skeins.u3 += row.skeins.u3;
+    kind.lots += row.lots;
     report.rows.push_back(row);
   }
   report.dyeingPrice = int64_t(settings.DyeingPricePerColor) * report.lots;

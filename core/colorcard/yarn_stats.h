@@ -73,6 +73,8 @@ int64_t CountKnots(const DesignImage& image, int index);
 // U+202B, a space, then the grams rounded up to a whole number: 0.2 g shows 1, 8.4 g 9, 8 g 8.
 // The grams are first taken to the nearest microgram, the unit every yarn weight comes in.
 std::string WeightText(double grams);
+// The number WeightText shows.
+int64_t WholeGrams(double grams);
 // Whole amount with its digits grouped in threes from the right, joined by "/":
 // 1500000 -> 1/500/000; a negative amount keeps its minus sign in front.
 std::string PriceText(int64_t amount);
@@ -102,15 +104,29 @@ struct YarnRow {
   SkeinUnits skeins;
   int64_t lots = 0;
 };
+// The sums of one yarn kind over the rows of that kind.
+struct YarnKindTotal {
+  int64_t colors = 0;
+  int64_t knots = 0;
+  int64_t lengthMm = 0;
+  int64_t micrograms = 0;
+  SkeinUnits skeins;
+  int64_t lots = 0;
+  double Grams() const { return double(micrograms) / 1e6; }
+};
 struct YarnReport {
   std::vector<YarnRow> rows;
   SkeinUnits skeins;  // column sums
   int64_t lots = 0;
   int64_t dyeingPrice = 0;  // DyeingPricePerColor × lots
   int64_t yarnPrice = 0;    // Σ MatPrice × grams / 1000, truncated once at the end
+  std::array<YarnKindTotal, kYarnKindCount> kinds{};  // by yarn kind; other kinds read as 0
 };
 YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& rows,
                            const CarpetSettings& settings);
+// The same for a given number of carpets (the brief report's one carpet, nilgo-cli's choice).
+YarnReport BuildYarnReport(const DesignImage& image, const std::vector<int>& rows,
+                           const CarpetSettings& settings, int64_t carpets);
 
 // --- colour-properties dialog ---------------------------------------------------------------
 

@@ -53,6 +53,7 @@ struct PageContext {
   double rowsPerPage = 0;   // (H - 500) / d
   double knotsPerPage = 0;  // W / d
   double previewScale = 0;  // preview pixels per knot
+  bool preview = false;     // drawn for the preview on screen, not for paper
   std::array<Pen, 3> gridPens{};
   Pen thinPen{};
   // Progress of a long layout, shown at the top-left of the design's window; an empty text

@@ -115,6 +115,7 @@ void PrintEngine::RenderPage(Surface& surface, int page) {
                       .rowsPerPage = (H - kFooterBand) / d,
                       .knotsPerPage = knotsPerPage,
                       .previewScale = (previewPageRect.right - previewPageRect.left) / knotsPerPage,
+                      .preview = previewing,
                       .gridPens = {},
                       .thinPen = {},
                       .progress = progress};

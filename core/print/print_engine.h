@@ -46,6 +46,9 @@ class PrintEngine {
   const std::string& FrameText() const { return frameText_; }
 
   PreviewPageRect previewPageRect;
+  // The pages are drawn for the preview on screen: a map may leave out what is too fine to
+  // see at the preview's scale. Paper and PDF always get every line.
+  bool previewing = false;
   // The program's version, printed after "NK " at the bottom left of every page.
   std::string versionText;
   // Progress of long layouts (see PageContext::progress).

@@ -12,6 +12,8 @@ inline constexpr char kBriefReportCommandText[] = "چاپ گزارش مختصر"
 inline constexpr char kCheckeredMapCommandText[] = "چاپ نقشه شطرنجي";
 inline constexpr char kTraditionalMapCommandText[] = "چاپ نقشه سنتي با عدد";
 inline constexpr char kCodedMapCommandText[] = "چاپ نقشه كدبندي شده";
+inline constexpr char kColorCardToolTip[] = "چاپ و ذخيره کارت رنگ براي رنگرزي\nکارت رنگ";
+inline constexpr char kPaletteReportToolTip[] = "چاپ و ذخيره گزارش رنگها براي رنگرزي\nگزارش پالت";
 inline constexpr char kPrintToolTip[] = "چاپ تصوير به حالت معمولي\nچاپ";
 inline constexpr char kPrintSetupCommandText[] = ".. تنظيمات چاپ";
 
@@ -89,5 +91,57 @@ inline constexpr char kSardroodBetweenKnots2[] = "---";
 // Refusals of the coded-map settings page for values the layout cannot use.
 inline constexpr char kColumnCountInvalidMessage[] = "تعداد ستونها باید عددی بین 1 تا 10 باشد";
 inline constexpr char kFontSizeInvalidMessage[] = "اندازه فونت باید عددی بزرگتر از صفر باشد";
+
+// Traditional map: the heading of a row, U+202B and its number, then the row word.
+inline constexpr char kRowHeadingFormat[] = "%c %d ";
+
+// Colour card and reports.
+inline constexpr char kColorLabelNameFormat[] = "%c%s";
+inline constexpr char kColorLabelNumberFormat[] = "%c%d";
+inline constexpr char kOtherYarnMark[] = "*";
+inline constexpr char kReportNumberFormat[] = "%c %d";
+inline constexpr char kPaletteKindHeaderFormat[] = "نخ %s %d-%d";
+inline constexpr char kBriefKindHeaderFormat[] = "نخ %s";
+inline constexpr char kReportColorTitle[] = " رنگ ";
+inline constexpr char kReportKnotCountTitle[] = "تعداد گره";
+inline constexpr char kReportWeightTitle[] = "وزن";
+inline constexpr char kReportTotalLabel[] = "مجموع";
+inline constexpr char kWeightUnitLine[] = "واحد وزن: گرم";
+inline constexpr char kDyeingPriceFormat[] = "قیمت رنگرزی: %s";
+inline constexpr char kYarnPriceFormat[] = "قیمت نخ خامه: %s";
+inline constexpr char kSkeinUnitFormat[] = "واحد %s :%c%d";
+inline constexpr char kMillimetreWord[] = " ميليمتر";
+
+// Settings page of the checkered and traditional maps.
+inline constexpr char kShowNumbersLabel[] = "چاپ اعداد";
+inline constexpr char kShowColorsLabel[] = "چاپ رنگها";
+inline constexpr char kGridLines1Title[] = "خطوط شطرنجی اصلی";
+inline constexpr char kGridLines5Title[] = "خطوط شطرنجی 5 تایی";
+inline constexpr char kGridLines10Title[] = "خطوط شطرنجی 10 تایی";
+inline constexpr char kLineColorLabel[] = "رنگ:";
+inline constexpr char kLineThicknessLabel[] = "ضخامت: ";
+inline constexpr char kSetSizeWithPaperLabel[] = "تنظیم ابعاد فرش با کاغذ";
+inline constexpr char kThicknessInvalidMessage[] = "ضخامت خطوط شطرنجی میبایست بین 1 تا 100 باشد";
+
+// Settings page of the colour card.
+inline constexpr char kPaletteBoxWidthLabel[] = "اندازه جعبه رنگها";
+inline constexpr char kPrintStandardColorsLabel[] = "چاپ نمونه استاندارد رنگها";
+// A box must have some width to show its colour.
+inline constexpr char kBoxWidthInvalidMessage[] = "اندازه جعبه رنگها باید عددی بزرگتر از صفر باشد";
+
+// Settings page of the palette report.
+inline constexpr char kCarpetCountFieldLabel[] = "تعداد فرش";
+inline constexpr char kPrintKnotCountLabel[] = "گزارش تعداد گره";
+inline constexpr char kPrintPriceLabel[] = "قیمت تمام شده";
+inline constexpr char kPrintWeightLabel[] = "وزن نخ";
+inline constexpr char kPrintCmykLabel[] = "مشخصات اصلی رنگ (CMYK)";
+inline constexpr const char* kSkeinLengthLabels[3] = {"طول کلاف 1 (mm)", "طول کلاف 2 (mm)",
+                                                      "طول کلاف 3 (mm)"};
+inline constexpr const char* kSkeinNameLabels[3] = {"نام کلاف 1", "نام کلاف 2", "نام کلاف 3"};
+// Weights and prices are for at least one carpet.
+inline constexpr char kCarpetCountInvalidMessage[] = "تعداد فرش باید عددی بزرگتر از صفر باشد";
+
+// Settings page of the brief report.
+inline constexpr char kFrameTextLabel[] = "متن کادر";
 
 }  // namespace nilgo

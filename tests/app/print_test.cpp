@@ -20,6 +20,8 @@
 #include "../core/fake_prompt.h"
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/coded_map_settings_page.h"
+#include "app/dialogs/map_report_pages.h"
+#include "app/dialogs/settings_sheet.h"
 #include "app/print/coded_map_range_dialog.h"
 #include "app/print/print_commands.h"
 #include "app/print/print_preview_window.h"
@@ -161,6 +163,80 @@ class PrintTest : public QObject {
     QVERIFY(!asked);
     QCOMPARE(prompt.shown.size(), size_t(1));
     QVERIFY(OpenPreviews().isEmpty());
+  }
+
+  // The maps, the colour card and the reports: each command checks the numbering, then opens
+  // its preview, whose PDF has the pages the engine counted; each kind's settings page is the
+  // one the sheet opens on over its preview.
+  void mapAndReportCommandsOpenPreviewsAndPdfs() {
+    const struct {
+      int kind, page;
+    } kinds[] = {{kPrintColorCard, kSettingsPagePalette},
+                 {kPrintPaletteReport, kSettingsPageDyeingReport},
+                 {kPrintBriefReport, kSettingsPageCustomerReport},
+                 {kPrintCheckeredMap, kSettingsPageCheckeredMap},
+                 {kPrintTraditionalMap, kSettingsPageCheckeredMap}};
+    auto doc = MakeDesign(60, 45);
+    CarpetSettings settings;
+    settings.SetSizeWithPaper = 0;
+    QTemporaryDir dir;
+    for (const auto& k : kinds) {
+      RecordingPrompt prompt;
+      QWidget parent;
+      PrintPreviewWindow* window = PrintMapPreview(&parent, *doc, settings, prompt, dialogs_, k.kind);
+      QVERIFY(window != nullptr);
+      QVERIFY(prompt.shown.empty());
+      QCOMPARE(window->Engine().PrintKind(), k.kind);
+      QCOMPARE(SettingsPageOfKind(k.kind), k.page);
+      const QString path = dir.filePath(QStringLiteral("kind%1.pdf").arg(k.kind));
+      QVERIFY(window->SaveAsPdf(path));
+      QCOMPARE(PdfPages(path), window->Engine().PageCount());
+      window->close();
+    }
+    QCOMPARE(SettingsPageOfKind(kPrintPicture), -1);
+    QCOMPARE(SettingsPageOfKind(kPrintCodedMap), int(kSettingsPageCodedMap));
+
+    std::vector<int> rows = doc->ColorCardList();
+    std::swap(rows[0], rows[1]);
+    doc->SetColorCardList(rows);
+    RecordingPrompt prompt;
+    QWidget parent;
+    QVERIFY(PrintMapPreview(&parent, *doc, settings, prompt, dialogs_, kPrintCheckeredMap) ==
+            nullptr);
+    QCOMPARE(prompt.shown.size(), size_t(1));
+    QVERIFY(OpenPreviews().isEmpty());
+  }
+
+  // The checkered map's page: a colour button takes the chooser's colour, and a thickness
+  // outside 1..100 is refused with its message and nothing stored.
+  void checkeredPageColoursAndThickness() {
+    CarpetSettings settings;
+    ScriptedDialogs dialogs;
+    dialogs.colors = {0x0000FF};
+    CheckeredSettingsPage page(dialogs);
+    page.Load(settings);
+    page.findChild<QPushButton*>(QStringLiteral("lineColor2"))->click();
+    QCOMPARE(dialogs.asked, QStringList{QStringLiteral("colour chooser")});
+    page.findChild<QPushButton*>(QStringLiteral("lineColor3"))->click();  // cancelled
+    CDlgSettingShatranji shown = page.Model();
+    QCOMPARE(shown.lineColor[1], 0x0000FFu);
+    QCOMPARE(shown.lineColor[2], uint32_t(settings.ShLineColor3));
+    RecordingPrompt prompt;
+    CarpetSettings stored = settings;
+    QVERIFY(shown.Apply(stored, prompt));
+    QCOMPARE(stored.ShLineColor2, 0x0000FF);
+
+    page.findChild<QLineEdit*>(QStringLiteral("lineThickness3"))->setText(QStringLiteral("101"));
+    CarpetSettings refused = settings;
+    QVERIFY(!page.Model().Apply(refused, prompt));
+    QCOMPARE(prompt.shown,
+             std::vector<std::string>{"ضخامت خطوط شطرنجی میبایست بین 1 تا 100 باشد"});
+    QCOMPARE(refused.ShLineColor2, settings.ShLineColor2);
+    if (const QByteArray look = qgetenv("NILGO_PRINT_LOOK"); !look.isEmpty()) {
+      page.setLayoutDirection(Qt::RightToLeft);
+      page.resize(420, 520);
+      page.grab().save(QString::fromUtf8(look) + QStringLiteral(".checkered.png"));
+    }
   }
 
   // The same through the main window's command, as the user gives it.

@@ -66,6 +66,16 @@ class ScriptedDialogs : public DialogRunner {
     return answer && answer->answer && answer->answer(printer);
   }
   void Help(const QString& topic) override { asked << QStringLiteral("help ") + topic; }
+  // The colour chooser takes the colours of its own script in order; cancelled when none is
+  // left.
+  std::deque<uint32_t> colors;
+  std::optional<uint32_t> ColorDialog(QWidget*, uint32_t) override {
+    asked << QStringLiteral("colour chooser");
+    if (colors.empty()) return std::nullopt;
+    const uint32_t color = colors.front();
+    colors.pop_front();
+    return color;
+  }
   std::optional<DesignImage> PictureDesignDialog(QWidget*, const DesignImage& picture) override {
     asked << QStringLiteral("picture to design");
     const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();

@@ -228,6 +228,62 @@ PdfWords ReadWords(const std::string& pdf) {
   return out;
 }
 
+TEST(CliTest, PrintEveryMapAndReportKind) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  CarpetSettings settings;
+  settings.SetSizeWithPaper = 0;  // real knot size: six knots fit one page
+  settings.ShowNumbers = 1;
+  std::string error;
+  ASSERT_TRUE(settings.SaveSettings(dir.File("maps.ini"), error)) << error;
+  for (const char* kind :
+       {"checkered", "traditional", "colour-card", "palette-report", "brief-report"}) {
+    const std::string out = dir.File(std::string(kind) + ".pdf");
+    const CliRun run = Cli(std::string("print ") + kind + " '" + f.design + "' -o '" + out +
+                               "' --settings '" + dir.File("maps.ini") + "' --paper A5",
+                           dir);
+    ASSERT_EQ(run.status, 0) << kind << ": " << run.output;
+    EXPECT_EQ(run.output, out + ": 1 page\n") << kind;
+    EXPECT_EQ(PdfPages(out), 1) << kind;
+    EXPECT_EQ(ReadWords(out).sheets.size(), 1u) << kind;
+  }
+  const CliRun unknown = Cli("print weave '" + f.design + "' -o '" + dir.File("x.pdf") + "'", dir);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.output.find("print kinds are coded-map, checkered, traditional"),
+            std::string::npos)
+      << unknown.output;
+  const CliRun rows =
+      Cli("print checkered '" + f.design + "' -o '" + dir.File("x.pdf") + "' --rows 1-2", dir);
+  EXPECT_EQ(rows.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.pdf")));
+}
+
+TEST(CliTest, StatsGivesThePaletteReportsFigures) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);  // two knots of each of six colours
+  const CliRun json = Cli("stats --json --carpets 3 '" + card + "'", dir);
+  ASSERT_EQ(json.status, 0) << json.output;
+  // Three carpets: 6 knots of 40 mm and 0.0084 g, one skein of 1000 mm, one dye lot.
+  EXPECT_NE(json.output.find("{\"code\": 1, \"name\": \"لاکی\", \"kind\": 0, \"knots\": 6, "
+                             "\"lengthMm\": 240, \"grams\": 0.050400, \"weight\": 1, "
+                             "\"skeins\": [1, 0, 0], \"lots\": 1}"),
+            std::string::npos)
+      << json.output;
+  // Kind 1 (colour 2): 6 knots of its own yarn.
+  EXPECT_NE(json.output.find("{\"kind\": 1, "), std::string::npos);
+  EXPECT_NE(json.output.find("\"lots\": 6,\n  \"dyeingPrice\": 240000"), std::string::npos)
+      << json.output;
+  const CliRun text = Cli("stats '" + card + "'", dir);
+  ASSERT_EQ(text.status, 0) << text.output;
+  EXPECT_NE(text.output.find("1\t0\t2\t80\t1\t1/0/0\t1\tلاکی"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("dyeing price: 240/000"), std::string::npos) << text.output;
+  for (const char* bad : {"--carpets 0", "--carpets x", "--carpets"}) {
+    const CliRun refused = Cli(std::string("stats '") + card + "' " + bad, dir);
+    EXPECT_EQ(refused.status, 1) << bad;
+    EXPECT_NE(refused.output.find("nilgo-cli: "), std::string::npos) << bad;
+  }
+}
+
 TEST(CliTest, PrintLaysPagesOutOnThePaperAskedForWithinItsMargins) {
   TempDir dir;
   const PrintFixture f(dir);

@@ -21,7 +21,7 @@ struct DrawCall {
   std::string text;
   unsigned flags = 0;
   int fontSize = 0;
-  uint32_t color = 0;
+  uint32_t color = 0;  // text: its colour; line: the pen's; fill: the fill's
   friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
@@ -93,9 +93,12 @@ class RecordingSurface : public Surface {
   void DrawText(int x, int y, std::string_view text, unsigned align) override {
     DrawCall& call = Add(DrawCall::kText, {x, y, x, y}, std::string(text));
     call.flags = align;
+    call.color = textColor_;
   }
   void DrawTextBox(const PageRect& box, std::string_view text, unsigned flags) override {
-    Add(DrawCall::kTextBox, box, std::string(text)).flags = flags;
+    DrawCall& call = Add(DrawCall::kTextBox, box, std::string(text));
+    call.flags = flags;
+    call.color = textColor_;
   }
   void SetTextColor(uint32_t color) override { textColor_ = color; }
   void SetPen(const Pen& pen) override { pen_ = pen; }
