@@ -5,6 +5,7 @@
 #include "cli_commands.h"
 #include "core/codedmap/coded_map_notation.h"
 #include "core/model/demo_doc.h"
+#include "device_commands.h"
 
 namespace nilgo::cli {
 
@@ -30,10 +31,11 @@ int Priority(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }  // namespace
 
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return Fail(err, "export needs a kind: priority");
+  if (args.empty()) return Fail(err, "export needs a kind: priority or checkered");
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "priority") return Priority(rest, out, err);
-  return Fail(err, "unknown export \"" + args[0] + "\"; the kinds are: priority");
+  if (args[0] == "checkered") return ExportCheckered(rest, out, err);
+  return Fail(err, "unknown export \"" + args[0] + "\"; the kinds are: priority, checkered");
 }
 
 }  // namespace nilgo::cli

@@ -6,7 +6,8 @@
 
 namespace nilgo::cli {
 
-// export priority DESIGN -o FILE: the colour-priority text (the coded-map notation).
+// export priority DESIGN -o FILE: the colour-priority text (the coded-map notation);
+// export checkered DESIGN -o FILE [--per-line L]: every row's colour numbers.
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace nilgo::cli

@@ -9,6 +9,7 @@
 #include "cli_commands.h"
 #include "coded_map_commands.h"
 #include "export_commands.h"
+#include "device_commands.h"
 #include "from_picture_command.h"
 #include "print_commands.h"
 #include "speak_command.h"
@@ -60,6 +61,12 @@ constexpr char kUsage[] =
     "  import-coded TEXT --card DESIGN -o OUT [--knots WxH]\n"
     "                                       a design from its coded-map text, on the colours\n"
     "                                       and the size of the card's design (or WxH knots)\n"
+    "  device plan DESIGN -o FILE.bmp       the scrambled plan file of the audio map reader\n"
+    "  device read-plan FILE.bmp -o DESIGN  the design back from a plan file\n"
+    "  device package DESIGN --folder DIR   the audio-plan package (.NKA) in DIR\n"
+    "  device carpet-file DESIGN -o FILE.nk the carpet file of the older readers\n"
+    "  export checkered DESIGN -o FILE [--per-line L]\n"
+    "                                       every row's colour numbers, top row first, as text\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
     "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
@@ -77,10 +84,11 @@ int Run(std::vector<std::string> args) {
   if (command == "from-picture") return nilgo::cli::FromPicture(args, std::cout, std::cerr);
   if (command == "weaving-stats") return nilgo::cli::WeavingStats(args, std::cout, std::cerr);
   if (command == "print") return nilgo::cli::Print(args, std::cout, std::cerr);
-  if (command == "export") return nilgo::cli::Export(args, std::cout, std::cerr);
   if (command == "import-coded") return nilgo::cli::ImportCoded(args, std::cout, std::cerr);
   if (command == "stats") return nilgo::cli::Stats(args, std::cout, std::cerr);
   if (command == "speak") return nilgo::cli::Speak(args, std::cout, std::cerr);
+  if (command == "device") return nilgo::cli::Device(args, std::cout, std::cerr);
+  if (command == "export") return nilgo::cli::Export(args, std::cout, std::cerr);
   std::cerr << "nilgo-cli: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }

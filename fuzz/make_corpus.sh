@@ -13,7 +13,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export NILGO_DATA_DIR="$WORK/data"
 rm -rf "$OUT"
-mkdir -p "$OUT"/{bmp,png,jpeg,tiff,gif,small_codecs,carpet_file,text_design,ini,dib,design_serial,coded_map}
+mkdir -p "$OUT"/{bmp,png,jpeg,tiff,gif,small_codecs,carpet_file,text_design,ini,dib,design_serial,coded_map,plan_file}
 
 # A 24 x 16-knot design with its card, names and yarn kinds, from the program's sample.
 "$CLI" convert resources/sample.bmp "$WORK/d.bmp" --knots 24x16 >/dev/null
@@ -61,6 +61,9 @@ tail -c +15 "$OUT/bmp/photo24.bmp" > "$OUT/dib/photo24.dib"
   printf '\x10\x20\x30\xf0\xe0\xd0'
   head -c 1026 /dev/zero
 } > "$OUT/carpet_file/small.nk"
+# A plan file and a carpet file from the device outputs.
+"$CLI" device plan "$WORK/d.bmp" -o "$OUT/plan_file/design.bmp" >/dev/null
+"$CLI" device carpet-file "$WORK/d.bmp" -o "$OUT/carpet_file/design.nk" >/dev/null
 # A text design: a header naming 12*10, then row 1, colour 3, knot 5 and knots 6 to 9.
 printf 'design 12*10 \xff\xff\xff\xff\x01\x00\x00\x00\xfe\xff\xff\xff\x03\x00\x00\x00\x05\x00\x00\x00\xfd\xff\xff\xff\x09\x00\x00\x00' \
   > "$OUT/text_design/small.dkb"

@@ -308,8 +308,8 @@ void CDemoView::paintEvent(QPaintEvent* event) {
 }
 
 void CDemoView::PaintMachineWeaving(QPainter& painter) const {
-  if (CanvasOverlay* overlay = overlays_[int(OverlayLayer::MachineWeaving)])
-    overlay->Paint(painter, *this);
+  for (OverlayLayer layer : {OverlayLayer::MachineWeaving, OverlayLayer::MachineBox})
+    if (CanvasOverlay* overlay = overlays_[int(layer)]) overlay->Paint(painter, *this);
 }
 
 void CDemoView::PaintKnotGrid(QPainter& painter, const QRect& windowRect) const {

@@ -34,9 +34,11 @@ class CanvasOverlay {
 };
 
 // The overlays in the order they are drawn. An overlay set on Grid replaces the knot grid
-// while the grid is on (the stamp pen shows the target design's grid there).
-enum class OverlayLayer : int { MachineWeaving = 0, Stamp = 1, Grid = 2, Selection = 3 };
-inline constexpr int kOverlayLayerCount = 4;
+// while the grid is on (the stamp pen shows the target design's grid there). The audio
+// weaving box frames its run on MachineWeaving, the machine weaving box its row and weavers'
+// knots on MachineBox, drawn right after it.
+enum class OverlayLayer : int { MachineWeaving = 0, Stamp = 1, Grid = 2, Selection = 3, MachineBox = 4 };
+inline constexpr int kOverlayLayerCount = 5;
 
 class CDemoView : public QAbstractScrollArea, public DocumentObserver {
   Q_OBJECT

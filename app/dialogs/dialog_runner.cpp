@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 
+#include "app/device/checkered_dialog.h"
+#include "app/device/package_dialog.h"
 #include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/dialogs/text_dialog.h"
@@ -76,6 +79,28 @@ std::optional<uint32_t> QtDialogRunner::ColorDialog(QWidget* parent, uint32_t in
 
 void QtDialogRunner::Help(const QString& topic) {
   if (showHelp_) showHelp_(topic);
+}
+
+std::optional<QString> QtDialogRunner::SaveFileName(QWidget* parent, const QString& title,
+                                                    const QString& proposed,
+                                                    const QString& filter) {
+  const QString chosen = QFileDialog::getSaveFileName(parent, title, proposed, filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<QString> QtDialogRunner::PackageDialog(QWidget* parent, const QString& folder,
+                                                     const QString& information) {
+  CDlgSaveSecure dialog(folder, information, this, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Folder();
+}
+
+std::optional<CheckeredChoice> QtDialogRunner::CheckeredDialog(QWidget* parent,
+                                                               const QString& path, int perLine) {
+  CDlgCheckered dialog(path, perLine, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return CheckeredChoice{dialog.Path(), dialog.PerLine()};
 }
 
 }  // namespace nilgo

@@ -22,6 +22,12 @@ namespace nilgo {
 // The caller returns true from event() when this accepts.
 bool ClaimHelpKey(QEvent* event);
 
+// What the checkered-rows dialog was given: the output file and the knots per line as typed.
+struct CheckeredChoice {
+  QString path;
+  QString perLine;
+};
+
 // The rows a row-range question chose, 1-based and inclusive.
 struct RowRange {
   int from = 1, to = 1;
@@ -44,6 +50,17 @@ class DialogRunner {
   virtual bool PageSetupDialog(QWidget* parent, QPrinter& printer) = 0;
   // The help window at a topic page ("045.htm").
   virtual void Help(const QString& topic) = 0;
+  // The platform's save dialog titled title, proposing proposed, asking before it replaces a
+  // file; nothing when cancelled.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& title,
+                                              const QString& proposed, const QString& filter) = 0;
+  // "ثبت فایل صوتی": the folder the package goes to, starting at folder, with the design's
+  // information text; nothing on "لغو".
+  virtual std::optional<QString> PackageDialog(QWidget* parent, const QString& folder,
+                                               const QString& information) = 0;
+  // The checkered-rows dialog starting at path and perLine; nothing on "Cancel".
+  virtual std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
+                                                         int perLine) = 0;
   // The platform's colour chooser from initial (0x00BBGGRR); nothing when cancelled. A runner
   // without one never changes a colour.
   virtual std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) {
@@ -67,6 +84,12 @@ class QtDialogRunner : public DialogRunner {
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;
   bool PageSetupDialog(QWidget* parent, QPrinter& printer) override;
   void Help(const QString& topic) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& title,
+                                      const QString& proposed, const QString& filter) override;
+  std::optional<QString> PackageDialog(QWidget* parent, const QString& folder,
+                                       const QString& information) override;
+  std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
+                                                 int perLine) override;
   std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) override;
   std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
 

@@ -100,7 +100,9 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   BuildColorCardCommands();
   BuildWeavingCommands();
   BuildCodedMapEntryCommands();
+  BuildDeviceCommands();
   BuildToolBars();
+  AddMachineBoxButton();
   options_ = new OptionBars(this, context_);
   connect(options_, &OptionBars::TypingDone, this, &CMainFrame::FocusDesign);
   BuildDocks();

@@ -38,6 +38,7 @@ class RecentFiles;
 class Scanner;
 class ShellContext;
 class CDlgGradient;
+class DeviceSender;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow {
@@ -146,6 +147,10 @@ class CMainFrame : public QMainWindow {
   // The coded-map entry command and each design's entry window (main_frame_codedmap.cpp).
   void BuildCodedMapEntryCommands();
   void ShowCodedMapEntry();
+  // The device outputs and each design's machine weaving box (main_frame_device.cpp).
+  void BuildDeviceCommands();
+  void ToggleMachineBox();
+  void AddMachineBoxButton();
   void BuildToolBars();
   void BuildDocks();
   void BuildDesignActions();
@@ -196,6 +201,8 @@ class CMainFrame : public QMainWindow {
   QPointer<DesignWindow> lastActive_;
   // Which design's box is weaving: one design speaks at a time.
   WeavingRegistry weavingRegistry_;
+  // The older readers' sender started last; ended when a new one starts and with the window.
+  DeviceSender* sender_ = nullptr;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing
   bool fullScreen_ = false;
   Qt::WindowStates stateBeforeFullScreen_;

@@ -13,6 +13,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
+#include "app/device/device_commands.h"
 #include "app/dialogs/settings_sheet.h"
 #include "app/edit/clipboard_commands.h"
 #include "app/edit/qimage_convert.h"
@@ -168,6 +169,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   // The only moment settings reach the disk; then the helper programs end with the program.
   SaveProfileValues();
   app_.EndAuxiliaryPrograms();
+  if (sender_) sender_->Stop();
   event->accept();
 }
 

@@ -1,5 +1,6 @@
 #include "core/edit/raster_commands.h"
 
+#include "core/device/plan_file.h"
 #include "core/model/demo_doc.h"
 
 namespace nilgo {
@@ -48,6 +49,8 @@ std::optional<DimensionsDialogState> OpenDimensions(const CDemoDoc& doc) {
   opening.carpetName = doc.carpetName;
   opening.carpetNameLatin = doc.carpetNameLatin;
   opening.file = doc.path;
+  // The identifier that names the design's audio plans; a true-colour picture has none.
+  if (image.IsIndexed()) opening.identifier = CarpetIdText(CarpetIdentifier(image));
   opening.legend = doc.TopRowLegendValid() ? kTopRowLegendValidText : kTopRowLegendInvalidText;
   return DimensionsDialogState(opening);
 }

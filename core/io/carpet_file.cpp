@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/util/text.h"
+
 namespace nilgo {
 
 namespace {
@@ -49,17 +51,20 @@ bool ReadCarpetFile(std::span<const uint8_t> bytes, CarpetFileContent& out, std:
   return true;
 }
 
-std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName) {
+std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName,
+                                     int colors) {
   std::vector<uint8_t> out;
   const int w = image.GetWidth(), h = image.GetHeight();
-  const int colors = image.GetNumColors();
+  if (colors < 0) colors = image.GetNumColors();
+  colors = std::min(colors, kPaletteSize);
+  const std::u16string name = Utf8ToUtf16(latinName);
   out.reserve(kCarpetFileHeaderSize + size_t(w) * h + 3 * colors + 1026);
   Put16(out, uint16_t(h));
   Put16(out, uint16_t(w));
   Put16(out, uint16_t(colors));
   Put16(out, uint16_t(colors));
   for (size_t i = 0; i < 16; ++i)
-    out.push_back(i < 15 && i < latinName.size() ? uint8_t(latinName[i]) : 0);
+    out.push_back(i < 15 && i < name.size() ? uint8_t(name[i]) : 0);
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = image.RawRow(y);
     for (int x = 0; x < w; ++x) out.push_back(uint8_t((row[x] + 1) ^ kCarpetFileMask));

@@ -25,7 +25,10 @@ struct CarpetFileContent {
 bool ReadCarpetFile(std::span<const uint8_t> bytes, CarpetFileContent& out, std::string& error);
 
 // The file the reader device and the sender expect, including the trailing table of 513
-// counting values.
-std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName);
+// counting values. Each name character is the low 8 bits of its UTF-16 unit, at most 15 of
+// them; colors is how many colour triplets follow the knots (the image's colour count when
+// negative).
+std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName,
+                                     int colors = -1);
 
 }  // namespace nilgo

@@ -132,7 +132,7 @@ bool StagedFile::Stage(const std::string& pathText, std::span<const uint8_t> byt
   int err = 0;
   if (!WriteAll(fd.get(), bytes, err)) return fail("Cannot write file", err);
   if (exists) ::fchmod(fd.get(), existing.st_mode & 07777);
-  if (::fsync(fd.get()) != 0) return fail("Cannot write file", errno);
+  if (durable_ && ::fsync(fd.get()) != 0) return fail("Cannot write file", errno);
   if (fd.Close() != 0) return fail("Cannot write file", errno);
   temp_ = temp.string();
   target_ = target.string();
@@ -153,7 +153,7 @@ bool StagedFile::Commit(std::string& error) {
     return false;
   }
   temp_.clear();
-  SyncFolder(std::filesystem::path(target_).parent_path());
+  if (durable_) SyncFolder(std::filesystem::path(target_).parent_path());
   return true;
 }
 
@@ -164,6 +164,12 @@ std::string ResolvedPath(const std::string& path) {
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
   StagedFile file;
+  return file.Stage(path, bytes, error) && file.Commit(error);
+}
+
+bool ReplaceFileVisibly(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& error) {
+  StagedFile file(false);
   return file.Stage(path, bytes, error) && file.Commit(error);
 }
 

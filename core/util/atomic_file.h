@@ -22,7 +22,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 // that is never committed leaves no trace.
 class StagedFile {
  public:
-  StagedFile() = default;
+  // durable false: the file is not flushed to the disk before it takes the old one's place
+  // (see ReplaceFileVisibly).
+  explicit StagedFile(bool durable = true) : durable_(durable) {}
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -33,7 +35,15 @@ class StagedFile {
 
  private:
   std::string temp_, target_, shownPath_;
+  bool durable_ = true;
 };
+
+// The same one-step replace without waiting for the disk: a reader still finds the old file or
+// the new one whole, never a part, but a crash of the system may lose the change. For exchange
+// files that only carry a conversation between two running programs, where a flush on every
+// message would slow the conversation to the disk's pace.
+bool ReplaceFileVisibly(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& error);
 
 // The file path names: the end of a chain of symbolic links, else path itself. A save writes
 // there, so a link keeps pointing at the saved design and files beside it land beside it.

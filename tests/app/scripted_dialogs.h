@@ -24,14 +24,21 @@ class ScriptedDialogs : public DialogRunner {
   struct PageSetupAnswer {
     std::function<bool(QPrinter&)> answer;
   };
+  // The answer of a file or folder dialog (the save dialog, "ثبت فایل صوتی"): the chosen path,
+  // or nothing for cancel.
+  struct PathAnswer {
+    std::optional<QString> path;
+  };
   // The picture-to-design dialog's answer makes the design from the picture, or cancels.
   using PictureDesignAnswer = std::function<std::optional<DesignImage>(const DesignImage&)>;
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
-                              PageSetupAnswer, PictureDesignAnswer>;
+                              PageSetupAnswer, PictureDesignAnswer, PathAnswer,
+                              std::optional<CheckeredChoice>>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup", "picture to design" and "help <topic>".
+  // "print dialog", "page setup", "picture to design", "help <topic>",
+  // "save file <title> <proposed>", "package <folder>" and "checkered <path> <perLine>".
   QStringList asked;
 
   void Message(QWidget*, const QString& text) override { asked << text; }
@@ -73,6 +80,22 @@ class ScriptedDialogs : public DialogRunner {
     asked << QStringLiteral("picture to design");
     const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();
     return answer ? (*answer)(picture) : std::nullopt;
+  }
+  std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& proposed,
+                                      const QString&) override {
+    asked << QStringLiteral("save file ") + title + QLatin1Char(' ') + proposed;
+    const std::optional<PathAnswer> answer = Next<PathAnswer>();
+    return answer ? answer->path : std::nullopt;
+  }
+  std::optional<QString> PackageDialog(QWidget*, const QString& folder, const QString&) override {
+    asked << QStringLiteral("package ") + folder;
+    const std::optional<PathAnswer> answer = Next<PathAnswer>();
+    return answer ? answer->path : std::nullopt;
+  }
+  std::optional<CheckeredChoice> CheckeredDialog(QWidget*, const QString& path,
+                                                 int perLine) override {
+    asked << QStringLiteral("checkered ") + path + QLatin1Char(' ') + QString::number(perLine);
+    return Next<std::optional<CheckeredChoice>>().value_or(std::nullopt);
   }
 
  private:

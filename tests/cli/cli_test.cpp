@@ -1,6 +1,7 @@
 // nilgo-cli driven through the real binary: what a workshop script sees.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <zip.h>
 
 #include <sys/stat.h>
 
@@ -791,6 +792,109 @@ TEST(CliTest, ImportCodedBuildsTheDesignTheExportWrote) {
     EXPECT_FALSE(fails.output.empty()) << args;
   }
   EXPECT_FALSE(std::filesystem::exists(never));
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CliDevice, PlanFileReadsBackToTheDesign) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const CliRun plan = Cli("device plan '" + card + "' -o '" + dir.File("Card plan.bmp") + "'", dir);
+  ASSERT_EQ(plan.status, 0) << plan.output;
+  EXPECT_NE(plan.output.find("carpet identifier "), std::string::npos) << plan.output;
+  EXPECT_NE(plan.output.find(", plan PLN0"), std::string::npos) << plan.output;
+  const CliRun read = Cli("device read-plan '" + dir.File("Card plan.bmp") + "' -o '" + dir.File("back.bmp") + "'", dir);
+  ASSERT_EQ(read.status, 0) << read.output;
+  const auto original = Reopen(card), back = Reopen(dir.File("back.bmp"));
+  ASSERT_TRUE(original && back);
+  const DesignImage &a = *original->Background(), &b = *back->Background();
+  ASSERT_EQ(a.GetWidth(), b.GetWidth());
+  ASSERT_EQ(a.GetHeight(), b.GetHeight());
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x) EXPECT_EQ(a.GetPixelIndex(x, y), b.GetPixelIndex(x, y));
+  for (int i = 0; i < kPaletteSize; ++i) EXPECT_EQ(a.GetPaletteColor(i), b.GetPaletteColor(i)) << i;
+  EXPECT_EQ(back->carpetName, "کارت");
+  // The plan is no picture to open as a design's knots: the reader refuses a plain bitmap.
+  const CliRun plain = Cli("device read-plan '" + card + "' -o '" + dir.File("never.bmp") + "'", dir);
+  EXPECT_NE(plain.status, 0);
+  EXPECT_NE(plain.output.find("Not a plan file"), std::string::npos) << plain.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("never.bmp")));
+}
+
+TEST(CliDevice, PackageHoldsPlanThumbnailAndInformation) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  std::filesystem::create_directories(dir.File("out"));
+  const CliRun made = Cli("device package '" + card + "' --folder '" + dir.File("out") + "'", dir);
+  ASSERT_EQ(made.status, 0) << made.output;
+  std::vector<std::filesystem::path> packages;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("out"))) packages.push_back(entry.path());
+  ASSERT_EQ(packages.size(), 1u);
+  const std::string name = packages[0].filename().string();
+  EXPECT_TRUE(name.starts_with("CARD") && name.ends_with(".NKA")) << name;
+  const std::string id = made.output.substr(made.output.rfind(' ') + 1, made.output.size() - made.output.rfind(' ') - 2);
+  EXPECT_EQ(name, "CARD" + id.substr(0, 4) + ".NKA");
+  int error = 0;
+  zip_t* zip = zip_open(packages[0].c_str(), ZIP_RDONLY, &error);
+  ASSERT_NE(zip, nullptr);
+  ASSERT_EQ(zip_get_num_entries(zip, 0), 3);
+  EXPECT_STREQ(zip_get_name(zip, 0, 0), (id + ".bmp").c_str());
+  EXPECT_STREQ(zip_get_name(zip, 1, 0), (id + "_thumb.jpg").c_str());
+  EXPECT_STREQ(zip_get_name(zip, 2, 0), (id + "_info.ini").c_str());
+  zip_close(zip);
+  const std::string before = FileText(packages[0].string());
+  // A second package of the same design would replace the first: the tool does not.
+  const CliRun again = Cli("device package '" + card + "' --folder '" + dir.File("out") + "'", dir);
+  EXPECT_NE(again.status, 0);
+  EXPECT_NE(again.output.find("[No]"), std::string::npos) << again.output;
+  EXPECT_EQ(FileText(packages[0].string()), before);
+}
+
+TEST(CliDevice, CarpetFileAndCheckeredRows) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const CliRun nk = Cli("device carpet-file '" + card + "' -o '" + dir.File("carpetfile.nk") + "'", dir);
+  ASSERT_EQ(nk.status, 0) << nk.output;
+  const std::string bytes = FileText(dir.File("carpetfile.nk"));
+  EXPECT_EQ(bytes.size(), 24u + 12 + 3 * 6 + 1026);
+  EXPECT_EQ(bytes.substr(8, 16), std::string("Card") + std::string(12, '\0'));
+
+  const CliRun rows = Cli("export checkered '" + card + "' -o '" + dir.File("Excel.out") + "' --per-line 4", dir);
+  ASSERT_EQ(rows.status, 0) << rows.output;
+  EXPECT_EQ(FileText(dir.File("Excel.out")),
+            "\r\nRow 2\t1\t2\t3\t4\t\r\n\t5\t6\t\r\nRow 1\t1\t2\t3\t4\t\r\n\t5\t6\t");
+  const CliRun whole = Cli("export checkered '" + card + "' -o '" + dir.File("whole.out") + "' --per-line 0", dir);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  EXPECT_EQ(FileText(dir.File("whole.out")), "\r\nRow 2\t1\t2\t3\t4\t5\t6\t\r\nRow 1\t1\t2\t3\t4\t5\t6\t");
+}
+
+TEST(CliDevice, AFailingCommandWritesNothing) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);
+  const std::string photo = dir.File("photo.png");
+  DesignImage picture;
+  picture.Create(3, 3, 24);
+  std::string error;
+  ASSERT_TRUE(SaveImageFile(photo, kTypePng, picture, {}, error));
+  const std::string nowhere = dir.File("missing/x");
+  for (const std::string& args :
+       {"device plan '" + card + "' -o '" + nowhere + ".bmp'",
+        "device plan '" + photo + "' -o '" + dir.File("p.bmp") + "'",
+        "device carpet-file '" + photo + "' -o '" + dir.File("p.nk") + "'",
+        "device package '" + card + "' --folder '" + dir.File("missing") + "'",
+        "device carpet-file '" + card + "'",
+        "device tape '" + card + "' -o '" + dir.File("p.nk") + "'",
+        "export checkered '" + photo + "' -o '" + dir.File("p.out") + "'",
+        "export checkered '" + card + "' -o '" + nowhere + ".out'"}) {
+    const CliRun run = Cli(args, dir);
+    EXPECT_NE(run.status, 0) << args;
+    EXPECT_FALSE(run.output.empty()) << args;
+  }
+  for (const char* name : {"p.bmp", "p.nk", "p.out", "missing"})
+    EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/device/plan_file.h"
 #include "core/edit/raster_commands.h"
 #include "core/imaging/density_units.h"
 #include "core/imaging/dimensions_dialog.h"
@@ -321,6 +322,9 @@ TEST(DimensionsCommand, OpensWithTheDesign) {
   EXPECT_EQ(s->CarpetName(), "قالي");
   EXPECT_EQ(s->File(), "/designs/qali.bmp");
   EXPECT_EQ(s->Legend(), kTopRowLegendValidText);
+  // The identifier of the design's plan file, as its package is named.
+  EXPECT_EQ(s->Identifier(), CarpetIdText(BuildPlanFile(f.Design(), u"", u"").carpetId));
+  EXPECT_FALSE(s->Identifier().empty());
 
   Fixture unordered(MakeDesign({"1022", "2100"}, {kRed, kWhite, kBlue}));
   EXPECT_EQ(OpenDimensions(unordered.doc)->Legend(), kTopRowLegendInvalidText);
