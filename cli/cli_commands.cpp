@@ -205,6 +205,31 @@ CarpetSettings UserSettings() {
   return settings;
 }
 
+std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostream& err) {
+  if (file.empty()) return UserSettings();
+  if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+    err << "nilgo-cli: " << file << ": no such settings file\n";
+    return std::nullopt;
+  }
+  CarpetSettings settings;
+  settings.LoadSettings(file);
+  return settings;
+}
+
+int SaveNewDesign(std::unique_ptr<DesignImage> design, const std::string& output, std::ostream& out,
+                  std::ostream& err) {
+  CDemoDoc doc;
+  doc.SetBackground(std::move(design));
+  const std::string title = std::filesystem::path(output).stem().string();
+  doc.carpetName = title;
+  doc.carpetNameLatin = DefaultLatinName(title);
+  doc.title = title;
+  if (!Save(doc, output, err)) return 1;
+  out << output << ": " << doc.Background()->GetWidth() << " x " << doc.Background()->GetHeight()
+      << " knots in " << doc.ColorCardList().size() << " card colours\n";
+  return 0;
+}
+
 std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame) {
   if (TypeFromPath(path) == kTypeNone) {
     err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
@@ -334,17 +359,7 @@ int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::unique_ptr<DesignImage> design = MapPictureOntoCard(picture, *card, error);
   if (!design) return Fail(err, o.card + ": " + error);
   picture.Destroy();
-
-  CDemoDoc doc;
-  doc.SetBackground(std::move(design));
-  const std::string title = std::filesystem::path(o.output).stem().string();
-  doc.carpetName = title;
-  doc.carpetNameLatin = DefaultLatinName(title);
-  doc.title = title;
-  if (!Save(doc, o.output, err)) return 1;
-  out << o.output << ": " << doc.Background()->GetWidth() << " x " << doc.Background()->GetHeight()
-      << " knots in " << doc.ColorCardList().size() << " card colours\n";
-  return 0;
+  return SaveNewDesign(std::move(design), o.output, out, err);
 }
 
 }  // namespace nilgo::cli

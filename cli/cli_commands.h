@@ -13,6 +13,7 @@
 
 namespace nilgo {
 class CDemoDoc;
+class DesignImage;
 struct CarpetSettings;
 }  // namespace nilgo
 
@@ -54,11 +55,18 @@ int Fail(std::ostream& err, const std::string& text);
 
 // The settings of the user's settings file (defaults where it has none).
 CarpetSettings UserSettings();
+// The settings a command runs with: those of file, or the user's when file is empty. Nothing,
+// with the reason on err, when file is named but is not there.
+std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostream& err);
 // Opens a design or picture; says why on err and returns null when it cannot. Of a file with
 // several frames, frame (1-based) is taken and err says how many there are.
 std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err, int frame = 1);
 // Saves a design with its companion by the extension of path; says why on err when it cannot.
 bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err);
+// A new design named after output's file name, saved there, and its size and card told on out;
+// the command's status.
+int SaveNewDesign(std::unique_ptr<DesignImage> design, const std::string& output, std::ostream& out,
+                  std::ostream& err);
 
 // A JSON string literal of UTF-8 text, quotes included.
 std::string JsonText(const std::string& text);

@@ -31,17 +31,7 @@ int ImportCoded(const std::vector<std::string>& args, std::ostream& out, std::os
       DesignFromCodedMap(text, *card, o.knots ? o.knots->first : 0, o.knots ? o.knots->second : 0, fault);
   if (!design) return Fail(err, o.positional[0] + ": " + fault.Describe());
   bytes = {};
-
-  CDemoDoc doc;
-  doc.SetBackground(std::move(design));
-  const std::string title = std::filesystem::path(o.output).stem().string();
-  doc.carpetName = title;
-  doc.carpetNameLatin = DefaultLatinName(title);
-  doc.title = title;
-  if (!SaveDesign(doc, o.output, err)) return 1;
-  out << o.output << ": " << doc.Background()->GetWidth() << " x " << doc.Background()->GetHeight()
-      << " knots in " << doc.ColorCardList().size() << " card colours\n";
-  return 0;
+  return SaveNewDesign(std::move(design), o.output, out, err);
 }
 
 }  // namespace nilgo::cli

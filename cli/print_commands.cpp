@@ -139,15 +139,9 @@ int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << "nilgo-cli: " << o.error << "\n";
     return 1;
   }
-  CarpetSettings settings;
-  if (o.settingsFile.empty()) {
-    settings = UserSettings();
-  } else if (std::error_code ec; std::filesystem::is_regular_file(o.settingsFile, ec)) {
-    settings.LoadSettings(o.settingsFile);
-  } else {
-    err << "nilgo-cli: " << o.settingsFile << ": no such settings file\n";
-    return 1;
-  }
+  const std::optional<CarpetSettings> found = CommandSettings(o.settingsFile, err);
+  if (!found) return 1;
+  const CarpetSettings& settings = *found;
   auto doc = OpenDesign(o.design, err);
   if (!doc) return 1;
   ErrorStreamPrompt prompt(err);
