@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/device/device_texts.h"
 #include "app/dialogs/dialog_runner.h"
+#include "core/codedmap/coded_map_notation.h"
 #include "core/device/audio_package.h"
 #include "core/device/raw_exports.h"
 #include "core/device/reader_carpet_file.h"
@@ -57,6 +59,20 @@ void ExportCheckered(QWidget* parent, const CDemoDoc& doc, const QString& dataFo
   if (!choice) return;
   ExportCheckeredRows(image, choice->path.toStdString(),
                       KnotsPerLine(choice->perLine.toStdString(), image.GetWidth()), prompt);
+}
+
+void ExportColorPriority(QWidget* parent, const CDemoDoc& doc, const QString& dataFolder,
+                         DialogRunner& dialogs, Prompt& prompt) {
+  if (!doc.Background() || !doc.Background()->IsIndexed()) return;
+  QString proposed = dataFolder;
+  if (!proposed.isEmpty() && !proposed.endsWith(QLatin1Char('/'))) proposed += QLatin1Char('/');
+  proposed += QString::fromUtf8(kColorPriorityFileName);
+  const std::optional<QString> path = dialogs.SaveFileName(
+      parent, QString::fromUtf8(kColorPriorityText), proposed, QStringLiteral("*.txt"));
+  if (!path) return;
+  std::string error;
+  prompt.Message(WriteColorPriorityFile(doc, path->toStdString(), error) ? kExportDoneMessage
+                                                                         : kOutputFileError);
 }
 
 void DeviceSender::Fill(const CDemoDoc& doc, const QString& programFolder,

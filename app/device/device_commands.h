@@ -30,6 +30,11 @@ void SaveCompanionAudio(QWidget* parent, const CDemoDoc& doc, const CarpetSettin
 // "شطرنجی": the dialog proposes dataFolder + "Excel.out" and the design width.
 void ExportCheckered(QWidget* parent, const CDemoDoc& doc, const QString& dataFolder,
                      DialogRunner& dialogs, Prompt& prompt);
+// "اولویت رنگ (کدبندی)": the save dialog proposing "output.txt" in dataFolder, then the
+// colour-priority text written in one step and the message of success, or "Error on output
+// file" with the old file kept.
+void ExportColorPriority(QWidget* parent, const CDemoDoc& doc, const QString& dataFolder,
+                         DialogRunner& dialogs, Prompt& prompt);
 
 // The sender program of the first- and second-generation readers. The last one started is
 // held here and ended when a new one starts and when the program ends.

@@ -9,6 +9,8 @@ inline constexpr char kFirstSecondGenerationHint[] =
     "وارد کردن نقشه به دستگاه نقشه خوان صوتي قالمرز براي بافت صوتي نقشه\nپر کردن نقشه خوان صوتي ";
 inline constexpr char kRawOutputMenu[] = "خروجي گره ها به صورت خام";
 inline constexpr char kCheckeredText[] = "شطرنجی";
+inline constexpr char kColorPriorityText[] = "اولویت رنگ (کدبندی)";
+inline constexpr char kColorPriorityFileName[] = "output.txt";
 inline constexpr char kPriorityText[] = "اولویت رنگ (کدبندی)";
 inline constexpr char kMachineBoxText[] = "جعبه بافت با ماشين";
 

@@ -32,6 +32,7 @@ constexpr int kCmdFirstSecondGeneration = 33511;
 constexpr int kCmdCheckered = 33512;
 constexpr int kCmdMachineBox = 33513;
 constexpr int kCmdMachineBoxMapOutput = 33514;
+constexpr int kCmdColorPriority = 33515;
 
 CDlgAutoWeaving* MachineBoxOf(const DesignWindow* window) {
   return window ? window->findChild<CDlgAutoWeaving*>() : nullptr;
@@ -134,6 +135,14 @@ void CMainFrame::BuildDeviceCommands() {
           ExportCheckered(this, *doc, app_.DataFolder(), app_.Dialogs(), app_.Messages());
       },
       deviceReady);
+  // A design without a colour card has no colour numbers to list.
+  QAction* priority = AddCommand(
+      kCmdColorPriority, kColorPriorityText,
+      [this] {
+        if (CDemoDoc* doc = ActiveDocument())
+          ExportColorPriority(this, *doc, app_.DataFolder(), app_.Dialogs(), app_.Messages());
+      },
+      indexed);
   const QIcon machineIcon = MachineIcon();
   QAction* machine = AddCommand(kCmdMachineBox, kMachineBoxText, [this] { ToggleMachineBox(); },
                                 indexed, machineShown);
@@ -156,6 +165,7 @@ void CMainFrame::BuildDeviceCommands() {
       maps->addAction(machineMapOutput);
       QMenu* raw = maps->addMenu(QString::fromUtf8(kRawOutputMenu));
       raw->addAction(checkered);
+      raw->addAction(priority);
       connect(raw, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
     }
   }

@@ -23,6 +23,7 @@
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "app/weaving/machine_box.h"
+#include "core/codedmap/coded_map_notation.h"
 #include "core/device/audio_package.h"
 #include "core/device/plan_file.h"
 #include "core/device/raw_exports.h"
@@ -202,6 +203,31 @@ class DeviceTest : public QObject {
                                          "\r\nRow 2\t3\t2\t1\t\r\n\t4\t"
                                          "\r\nRow 1\t1\t2\t3\t\r\n\t1\t"));
     QCOMPARE(rig.prompt.messages, std::vector<std::string>{kExportDoneMessage});
+  }
+
+  // The colour priority goes to the file chosen in the save dialog; a file that cannot be written
+  // is said so.
+  void colorPriorityWritesTheCodedMapNotation() {
+    AppRig rig;
+    QVERIFY(rig.app->Start({}));
+    CMainFrame* frame = rig.app->MainFrame();
+    frame->AddDesign(Design());
+    frame->UpdateCommands();
+    QAction* priority = rig.Command(kColorPriorityText);
+    QVERIFY(priority && priority->isEnabled());
+    const QString path = rig.root.path() + QStringLiteral("/output.txt");
+    rig.dialogs.script.push_back(ScriptedDialogs::PathAnswer{path});
+    priority->trigger();
+    QCOMPARE(rig.dialogs.asked.value(0), QStringLiteral("save file ") +
+                                             QString::fromUtf8(kColorPriorityText) + QLatin1Char(' ') +
+                                             rig.app->DataFolder() + QStringLiteral("output.txt"));
+    const std::string text = ColorPriorityText(*frame->ActiveDocument());
+    QVERIFY(text.find("*1") != std::string::npos);
+    QCOMPARE(FileBytes(path), QByteArray::fromStdString(text));
+    rig.dialogs.script.push_back(
+        ScriptedDialogs::PathAnswer{rig.root.path() + QStringLiteral("/missing/output.txt")});
+    priority->trigger();
+    QCOMPARE(rig.prompt.messages, (std::vector<std::string>{kExportDoneMessage, kOutputFileError}));
   }
 
   void theSenderGetsTheCarpetFileAsOneArgument() {
