@@ -74,4 +74,6 @@ printf 'design 12*10 \xff\xff\xff\xff\x01\x00\x00\x00\xfe\xff\xff\xff\x03\x00\x0
 "$CLI" export priority "$WORK/c.bmp" -o "$OUT/coded_map/export.txt" >/dev/null
 printf '*1\n/2 1-3 5\n/3 9\n*2\n*3\n/6 2-8\n*4\n*5\n*6\n*7\n' > "$OUT/coded_map/runs.txt"
 printf '*1\n/2 1 2\n*1\n' > "$OUT/coded_map/twice.txt"
+# The program's own clipboard form, which no tool writes to a file: made from its layout.
+python3 fuzz/design_serial_seeds.py "$OUT/design_serial"
 ls -R "$OUT" | head -60

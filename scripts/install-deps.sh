@@ -17,6 +17,8 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev strace
+  # the seed corpus writer of the clipboard-form fuzz target (fuzz/make_corpus.sh)
+  zstd
   # fonts that shape Persian well; printed pages fall back to DejaVu Sans
   fonts-noto-core fonts-farsiweb fonts-dejavu-core
   # the Type 1 faces libwmf draws the text of metafiles with

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "core/edit/floating_layer.h"
 #include "core/imaging/image_serial.h"
 #include "core/model/demo_doc.h"
@@ -199,6 +203,30 @@ TEST(ClipDataTest, DamagedBitmapsAreRefused) {
   EXPECT_FALSE(FromDib(patched(16, 5), image, error));          // an embedded PNG
   EXPECT_FALSE(FromDib(patched(32, 257), image, error));        // colour count
   EXPECT_FALSE(error.empty());
+}
+
+// The fuzz target of the program's own clipboard form starts from these seeds: each one is a
+// whole design the reader takes, with its card, knots and selection.
+TEST(ClipDataTest, TheClipboardFormSeedsAreDesigns) {
+  const std::filesystem::path folder =
+      std::filesystem::path(NILGO_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "design_serial";
+  const auto read = [&](const char* name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    DesignImage image;
+    std::string error;
+    EXPECT_TRUE(DeserializeDesignImage(bytes, image, error)) << name << ": " << error;
+    return image;
+  };
+  const DesignImage design = read("design8");
+  ASSERT_TRUE(design.IsValid());
+  EXPECT_EQ(design.GetWidth(), 6);
+  EXPECT_EQ(design.GetPaletteColorValue(2) & 0xFFFFFF, MakeColor(20, 30, 90));
+  EXPECT_EQ(design.ColorName(0), u"لاکی");
+  const DesignImage selected = read("selection8");
+  EXPECT_TRUE(selected.SelectionIsValid());
+  const DesignImage photo = read("photo24");
+  EXPECT_EQ(photo.GetBpp(), 24);
 }
 
 }  // namespace
