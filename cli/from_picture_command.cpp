@@ -141,10 +141,7 @@ void Figures(std::ostream& out, const char* when, const WeavingFigures& f) {
 
 int FromPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const PictureOptions o = Parse(args);
-  if (!o.error.empty()) {
-    err << "nilgo-cli: " << o.error << "\n";
-    return 1;
-  }
+  if (!o.error.empty()) return Fail(err, o.error);
   if (!CanSaveType(TypeFromPath(o.output))) {
     err << "nilgo-cli: " << o.output << ": cannot save a design in this file type\n";
     return 1;

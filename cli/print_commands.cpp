@@ -135,10 +135,7 @@ void EnsureGuiApplication() {
 
 int Print(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const PrintOptions o = ParsePrint(args);
-  if (!o.error.empty()) {
-    err << "nilgo-cli: " << o.error << "\n";
-    return 1;
-  }
+  if (!o.error.empty()) return Fail(err, o.error);
   const std::optional<CarpetSettings> found = CommandSettings(o.settingsFile, err);
   if (!found) return 1;
   const CarpetSettings& settings = *found;

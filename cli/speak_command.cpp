@@ -84,10 +84,7 @@ std::string DefaultClipFolder() {
 
 int Speak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SpeakOptions o = ParseSpeak(args);
-  if (!o.error.empty()) {
-    err << "nilgo-cli: " << o.error << "\n";
-    return 1;
-  }
+  if (!o.error.empty()) return Fail(err, o.error);
   auto doc = OpenDesign(o.design, err);
   if (!doc) return 1;
   if (!doc->Background()->IsIndexed()) {

@@ -74,10 +74,7 @@ std::string TextSkeins(const SkeinUnits& u) {
 
 int Stats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const StatsOptions o = ParseStats(args);
-  if (!o.error.empty()) {
-    err << "nilgo-cli: " << o.error << "\n";
-    return 1;
-  }
+  if (!o.error.empty()) return Fail(err, o.error);
   const std::optional<CarpetSettings> found = CommandSettings(o.settingsFile, err);
   if (!found) return 1;
   const CarpetSettings& settings = *found;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QSplitter>
+#include <algorithm>
 
 #include "app/canvas/demo_view.h"
 #include "core/io/autosave.h"
@@ -50,6 +51,23 @@ void DesignWindow::closeEvent(QCloseEvent* event) {
   }
   QMdiSubWindow::closeEvent(event);
   closed_ = event->isAccepted();
+}
+
+void DesignWindow::AddBoxBeside(QWidget* box, QSize room, bool growTall) {
+  const int canvasWidth = widget()->width();
+  const int boxWidth = box->sizeHint().width();
+  body_->addWidget(box);
+  body_->setStretchFactor(body_->indexOf(box), 0);
+  int height = this->height();
+  if (growTall) {
+    const int frameHeight = this->height() - widget()->height();
+    height = std::min(room.height(), std::max(height, box->sizeHint().height() + frameHeight));
+  }
+  resize(std::min(room.width(), width() + boxWidth), height);
+  QList<int> sizes = body_->sizes();
+  sizes.first() = canvasWidth;
+  sizes.last() = boxWidth;
+  body_->setSizes(sizes);
 }
 
 }  // namespace nilgo

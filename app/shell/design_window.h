@@ -29,6 +29,9 @@ class DesignWindow : public QMdiSubWindow, public DocumentObserver {
   CDemoView* View() const { return view_; }
   // The canvas and the tool windows docked beside it.
   QSplitter* Body() const { return body_; }
+  // Docks box beside the canvas: the window widens by the box (and, with growTall, grows tall
+  // enough for it) as far as room allows, and the canvas keeps its width.
+  void AddBoxBeside(QWidget* box, QSize room, bool growTall);
   void SetSaveQuestion(SaveQuestion question) { question_ = std::move(question); }
   void SetAutoRecoverFolder(std::string folder) { autoRecoverFolder_ = std::move(folder); }
   // True once the window has accepted to close (it is deleted soon after).

@@ -73,16 +73,7 @@ void CMainFrame::ToggleMachineBox() {
         box->hide();
       }
     });
-    const int canvasWidth = window->widget()->width();
-    const int boxWidth = box->sizeHint().width();
-    window->Body()->addWidget(box);
-    window->Body()->setStretchFactor(window->Body()->indexOf(box), 0);
-    const QSize room = mdi_->viewport()->size() - QSize(12, 12);
-    window->resize(std::min(room.width(), window->width() + boxWidth), window->height());
-    QList<int> sizes = window->Body()->sizes();
-    sizes.first() = canvasWidth;
-    sizes.last() = boxWidth;
-    window->Body()->setSizes(sizes);
+    window->AddBoxBeside(box, mdi_->viewport()->size() - QSize(12, 12), false);
   }
   if (!box->isHidden()) {
     box->hide();

@@ -82,21 +82,9 @@ void CMainFrame::ToggleWeavingBox() {
     box->SetView(window->View());
     box->ResumeFromRecord();
     box->hide();
-    const int canvasWidth = window->widget()->width();
-    const int boxWidth = box->sizeHint().width();
-    window->Body()->addWidget(box);
-    window->Body()->setStretchFactor(window->Body()->indexOf(box), 0);
     // The window widens by the box and grows tall enough for its fields, as far as the area
     // behind the windows allows.
-    const QSize room = mdi_->viewport()->size() - QSize(12, 12);
-    const int frameHeight = window->height() - window->widget()->height();
-    window->resize(std::min(room.width(), window->width() + boxWidth),
-                   std::min(room.height(), std::max(window->height(),
-                                                    box->sizeHint().height() + frameHeight)));
-    QList<int> sizes = window->Body()->sizes();
-    sizes.first() = canvasWidth;
-    sizes.last() = boxWidth;
-    window->Body()->setSizes(sizes);
+    window->AddBoxBeside(box, mdi_->viewport()->size() - QSize(12, 12), true);
   }
   if (!box->isHidden()) {
     box->hide();
