@@ -42,6 +42,9 @@ class MeasuringSurface : public Surface {
   void FillRect(const PageRect&, uint32_t) override { ++drawn; }
   void DrawRectangle(const PageRect&) override { ++drawn; }
   void DrawImage(const PageRect&, const DesignImage&) override { ++drawn; }
+  void DrawPixels(const PageRect&, const PixelBlock& pixels, const PageRect&) override {
+    drawn += pixels.colors.size();
+  }
   size_t drawn = 0;
 
  private:

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -27,6 +28,28 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The glyphs of a shaped text less those that draw nothing and take no room: the
+// direction marks and embeddings in front of numbers and symbols come out of shaping as an
+// empty glyph sharing the next glyph's place. A map's page carries thousands of them.
+QList<QGlyphRun> WithoutInvisibleMarks(QList<QGlyphRun> runs) {
+  for (QGlyphRun& run : runs) {
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QList<quint32> keptIndexes;
+    QList<QPointF> keptPositions;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      const bool sharesNext = i + 1 < positions.size() && positions[i] == positions[i + 1];
+      if (sharesNext && run.rawFont().pathForGlyph(indexes[i]).isEmpty()) continue;
+      keptIndexes.append(indexes[i]);
+      keptPositions.append(positions[i]);
+    }
+    if (keptIndexes.size() == indexes.size()) continue;
+    run.setGlyphIndexes(keptIndexes);
+    run.setPositions(keptPositions);
+  }
+  return runs;
+}
+
 std::string FontKey(const PrintFont& font) {
   return font.face + '\x1F' + std::to_string(font.size) + '\x1F' + std::to_string(font.weight);
 }
@@ -47,6 +70,10 @@ QPainterSurface::QPainterSurface(QPainter& painter, int pageWidth, int pageHeigh
   pen_ = QPen(Qt::black, 1);
 }
 
+QPainterSurface::~QPainterSurface() {
+  if (painter_.isActive()) FlushGlyphs();
+}
+
 int QPainterSurface::Dpi() const {
   const QPaintDevice* device = painter_.device();
   return device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 1200;
@@ -62,12 +89,40 @@ void QPainterSurface::ApplyUnits() {
 }
 
 void QPainterSurface::BeginPage(int) {
+  FlushGlyphs();
   if (started_ && pages_) pages_->newPage();
   started_ = true;
   ApplyUnits();
 }
 
-void QPainterSurface::EndPage() {}
+void QPainterSurface::EndPage() { FlushGlyphs(); }
+
+void QPainterSurface::QueueGlyphs(const QGlyphRun& run, QPointF at) {
+  if (!pending_.indexes.isEmpty() &&
+      (pending_.color != textColor_ || pending_.flags != run.flags() ||
+       pending_.font != run.rawFont()))
+    FlushGlyphs();
+  if (pending_.indexes.isEmpty()) {
+    pending_.font = run.rawFont();
+    pending_.color = textColor_;
+    pending_.flags = run.flags();
+  }
+  pending_.indexes.append(run.glyphIndexes());
+  for (const QPointF& p : run.positions()) pending_.positions.append(p + at);
+}
+
+void QPainterSurface::FlushGlyphs() {
+  if (pending_.indexes.isEmpty()) return;
+  QGlyphRun run;
+  run.setRawFont(pending_.font);
+  run.setFlags(pending_.flags);
+  run.setGlyphIndexes(pending_.indexes);
+  run.setPositions(pending_.positions);
+  painter_.setPen(pending_.color);
+  painter_.drawGlyphRun(QPointF(0, 0), run);
+  pending_.indexes.clear();
+  pending_.positions.clear();
+}
 
 QFont QPainterSurface::ToQFont(const PrintFont& font) {
   QFont f(ResolvedPrintFace(ToQString(font.face)));
@@ -133,13 +188,14 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned ali
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    shaped.runs = layout.glyphRuns();
+    shaped.runs = WithoutInvisibleMarks(layout.glyphRuns());
     shaped.shaped = true;
   }
-  for (const QGlyphRun& run : shaped.runs) painter_.drawGlyphRun(QPointF(left, y), run);
+  for (const QGlyphRun& run : shaped.runs) QueueGlyphs(run, QPointF(left, y));
 }
 
 void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, unsigned flags) {
+  FlushGlyphs();
   // Absolute alignment: right means the right edge whatever the text's direction.
   int qt = Qt::AlignAbsolute;
   qt |= (flags & kAlignRight)    ? Qt::AlignRight
@@ -161,15 +217,18 @@ void QPainterSurface::SetPen(const Pen& pen) {
 void QPainterSurface::SetBrush(uint32_t color) { brush_ = ToQColor(color); }
 
 void QPainterSurface::DrawLine(int x1, int y1, int x2, int y2) {
+  FlushGlyphs();
   painter_.setPen(pen_);
   painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void QPainterSurface::FillRect(const PageRect& box, uint32_t color) {
+  FlushGlyphs();
   painter_.fillRect(ToQRect(box), ToQColor(color));
 }
 
 void QPainterSurface::DrawRectangle(const PageRect& box) {
+  FlushGlyphs();
   painter_.setPen(pen_);
   painter_.setBrush(brush_);
   painter_.drawRect(ToQRect(box));
@@ -177,8 +236,33 @@ void QPainterSurface::DrawRectangle(const PageRect& box) {
 }
 
 void QPainterSurface::DrawImage(const PageRect& box, const DesignImage& image) {
+  FlushGlyphs();
   if (box.Width() <= 0 || box.Height() <= 0 || !image.IsValid()) return;
   painter_.drawImage(ToQRect(box), ToQImage(image));
+}
+
+void QPainterSurface::DrawPixels(const PageRect& box, const PixelBlock& pixels,
+                                 const PageRect& clip) {
+  FlushGlyphs();
+  if (box.Width() <= 0 || box.Height() <= 0 || pixels.width <= 0 || pixels.height <= 0 ||
+      pixels.colors.size() < size_t(pixels.width) * size_t(pixels.height))
+    return;
+  QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < pixels.width; ++x) {
+      const uint32_t c = pixels.At(x, y);
+      line[x] = qRgb(ColorR(c), ColorG(c), ColorB(c));
+    }
+  }
+  painter_.save();
+  painter_.setClipRect(ToQRect(clip), Qt::IntersectClip);
+  // Nearest neighbour on screen and on paper: a PDF marks the image not to be interpolated,
+  // and keeps its exact colours rather than a JPEG's.
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.setRenderHint(QPainter::LosslessImageRendering, true);
+  painter_.drawImage(ToQRect(box), image);
+  painter_.restore();
 }
 
 QImage QPainterSurface::ToQImage(const DesignImage& image) {

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QList>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ class QPainterSurface : public Surface {
   // given in 0.01 mm.
   QPainterSurface(QPainter& painter, QPagedPaintDevice* pages);
   QPainterSurface(QPainter& painter, int pageWidth, int pageHeight);
+  ~QPainterSurface() override;
 
   int PageWidth() const override { return width_; }
   int PageHeight() const override { return height_; }
@@ -53,6 +55,7 @@ class QPainterSurface : public Surface {
   void FillRect(const PageRect& box, uint32_t color) override;
   void DrawRectangle(const PageRect& box) override;
   void DrawImage(const PageRect& box, const DesignImage& image) override;
+  void DrawPixels(const PageRect& box, const PixelBlock& pixels, const PageRect& clip) override;
 
   // The Qt font a page font prints in: its face resolved, its size in layout units.
   static QFont ToQFont(const PrintFont& font);
@@ -67,6 +70,11 @@ class QPainterSurface : public Surface {
     bool shaped = false;
   };
   void ApplyUnits();
+  // Glyphs of a PDF's texts wait here while texts of one font and colour follow each other,
+  // and go out as one run before anything else is drawn: the page then carries one text
+  // object for a thousand symbols of a map instead of a thousand.
+  void QueueGlyphs(const QGlyphRun& run, QPointF at);
+  void FlushGlyphs();
   int Dpi() const;
   Shaped& Lookup(std::string_view text);
 
@@ -91,6 +99,14 @@ class QPainterSurface : public Surface {
   using ShapeTable = std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>>;
   ShapeTable* shapes_ = nullptr;
   std::unordered_map<std::string, ShapeTable> byFont_;
+  struct PendingGlyphs {
+    QRawFont font;
+    QColor color;
+    QGlyphRun::GlyphRunFlags flags;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+  };
+  PendingGlyphs pending_;
 };
 
 }  // namespace nilgo

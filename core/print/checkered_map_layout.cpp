@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "core/imaging/ccolor.h"
@@ -38,6 +39,16 @@ struct Symbols {
   }
 };
 
+// Where a symbol in the font slot is drawn in a cell: centred on one line, unclipped. Drawn at
+// a point rather than in a box, the surface shapes each symbol once for the whole job instead
+// of once a cell.
+struct SymbolPoint {
+  int x, y;
+};
+SymbolPoint SymbolPointIn(CXDC& c, int slot, const PageRect& cell) {
+  return {(cell.left + cell.right) / 2, cell.top + (cell.Height() - c.LineHeight(slot)) / 2};
+}
+
 // Draws the symbol of index in a cell, or in a small preview the single dot it stands for.
 void DrawSymbol(CXDC& c, const Symbols& symbols, int index, uint32_t fill, const PageRect& cell,
                 bool dotOnly, double dotSize) {
@@ -49,14 +60,11 @@ void DrawSymbol(CXDC& c, const Symbols& symbols, int index, uint32_t fill, const
     surface.FillRect({cx - half, cy - half, cx + half, cy + half}, color);
     return;
   }
-  // Centred on one line, unclipped. Drawn at a point rather than in a box, the surface shapes
-  // each symbol once for the whole job instead of once a cell.
   const int slot = symbols.slot[size_t(index)];
+  const SymbolPoint at = SymbolPointIn(c, slot, cell);
   c.SelectFont(slot);
   surface.SetTextColor(color);
-  surface.DrawText((cell.left + cell.right) / 2,
-                   cell.top + (cell.Height() - c.LineHeight(slot)) / 2,
-                   symbols.text[size_t(index)], kAlignCenter);
+  surface.DrawText(at.x, at.y, symbols.text[size_t(index)], kAlignCenter);
 }
 
 }  // namespace
@@ -113,31 +121,46 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
   int cellsAcross = 0;
   while (cellsAcross < knots) ++cellsAcross;
 
-  // Cells: each row's runs of one fill colour as one box, so a block of 20 000 knots costs a
-  // few hundred boxes. A run covers exactly the cells it stands for, overlaps included.
-  for (int n = 0; n < rows; ++n) {
-    const int a = int((rows - n) * d);
-    const int top = int(a - d - 1), bottom = a;
+  int rowCount = 0;
+  while (rowCount < rows) ++rowCount;
+  auto fillAt = [&](const uint8_t* row, int k) {
+    const int x = block.x0 + k;
+    return colors && row && x < w ? FillOf(image, row[x]) : kWhite;
+  };
+
+  // Cells: the block as one picture of a pixel a knot, the page's top row first. The page row
+  // n ends at trunc((rowsPerPage − n) × d) and the column k starts at trunc(k × d), each to
+  // within a hundredth of a millimetre; the page's edges cut the last column and the top row.
+  const int pageRight = int(knots * d), pageBottom = int(rows * d);
+  PixelBlock cells;
+  cells.width = cellsAcross;
+  cells.height = rowCount;
+  cells.colors.resize(size_t(cellsAcross) * size_t(rowCount));
+  for (int n = 0; n < rowCount; ++n) {
     const int y = block.y0 + n;
     const uint8_t* row = y < h ? image.RawRow(y) : nullptr;
-    auto fillAt = [&](int k) {
-      const int x = block.x0 + k;
-      return colors && row && x < w ? FillOf(image, row[x]) : kWhite;
-    };
-    int runStart = 0;
-    uint32_t runFill = fillAt(0);
-    for (int k = 1; k <= cellsAcross; ++k) {
-      const bool end = k == cellsAcross;
-      const uint32_t fill = end ? runFill : fillAt(k);
-      if (end || fill != runFill) {
-        const int left = int(runStart * d);
-        const int right = int(int((k - 1) * d) + d + 1);
-        surface.FillRect({left, top, right, bottom}, runFill);
-        runStart = k;
-        runFill = fill;
-      }
-    }
-    if (!numbers || !row) continue;
+    uint32_t* out = &cells.colors[size_t(rowCount - 1 - n) * size_t(cellsAcross)];
+    for (int k = 0; k < cellsAcross; ++k) out[k] = fillAt(row, k);
+  }
+  surface.DrawPixels({0, pageBottom - int(std::lround(rowCount * d)),
+                      int(std::lround(cellsAcross * d)), pageBottom},
+                     cells, {0, 0, pageRight, pageBottom});
+
+  // Symbols over the cells, grouped by font slot and colour so that a surface can set each
+  // group's glyphs as one run; no two symbols overlap, so their order is not seen.
+  struct Placed {
+    int slot;
+    uint32_t color;
+    SymbolPoint at;
+    int index;
+  };
+  std::vector<Placed> placed;
+  for (int n = 0; numbers && n < rowCount; ++n) {
+    const int y = block.y0 + n;
+    if (y >= h) break;
+    const uint8_t* row = image.RawRow(y);
+    const int a = int((rows - n) * d);
+    const int top = int(a - d - 1), bottom = a;
     int previous = -1;  // no symbol yet in this page row
     for (int k = 0; k < knots && block.x0 + k < w; ++k) {
       const int index = row[block.x0 + k];
@@ -145,31 +168,43 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
       previous = index;
       const int left = int(k * d);
       const PageRect cell{left, top, int(left + d + 1), bottom};
-      DrawSymbol(c, symbols, index, colors ? FillOf(image, index) : kWhite, cell, small,
-                 d / std::max(context.previewScale, 1e-9));
+      const uint32_t fill = colors ? FillOf(image, index) : kWhite;
+      if (small) {
+        DrawSymbol(c, symbols, index, fill, cell, true, d / std::max(context.previewScale, 1e-9));
+        continue;
+      }
+      const int slot = symbols.slot[size_t(index)];
+      placed.push_back({slot, SymbolColor(fill), SymbolPointIn(c, slot, cell), index});
     }
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.slot != b.slot ? a.slot < b.slot : a.color < b.color;
+  });
+  for (const Placed& p : placed) {
+    c.SelectFont(p.slot);
+    surface.SetTextColor(p.color);
+    surface.DrawText(p.at.x, p.at.y, symbols.text[size_t(p.index)], kAlignCenter);
   }
   surface.SetTextColor(kBlack);
 
   // Grid lines over the cells; the 5 and 10 lines fall after the design's rows and columns
   // numbered 5, 10, 15 … from the bottom-left knot, whatever page they are on.
-  const int right = int(knots * d), pageBottom = int(rows * d);
-  auto lines = [&](const Pen& pen, int first, int step) {
+  auto lines = [&](const Pen& pen, int step) {
     surface.SetPen(pen);
-    for (int k = first; k < rows; k += step) {
+    for (int k = step == 1 ? 0 : step - block.y0 % step; k < rows; k += step) {
       const int y = int((rows - k) * d);
-      surface.DrawLine(0, y, right, y);
+      surface.DrawLine(0, y, pageRight, y);
     }
-    for (int k = first; k < knots; k += step) {
+    for (int k = step == 1 ? 0 : step - block.x0 % step; k < knots; k += step) {
       const int x = int(k * d);
       surface.DrawLine(x, pageBottom, x, 0);
     }
   };
   if (!small) {
-    lines(context.gridPens[0], 0, 1);
-    lines(context.gridPens[1], 5 - block.y0 % 5, 5);
+    lines(context.gridPens[0], 1);
+    lines(context.gridPens[1], 5);
   }
-  lines(context.gridPens[2], 10 - block.y0 % 10, 10);
+  lines(context.gridPens[2], 10);
   surface.SetPen(context.thinPen);
 }
 

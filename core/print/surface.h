@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nilgo {
 
@@ -38,6 +39,14 @@ struct Pen {
   int width = 1;  // 0.01 mm
   uint32_t color = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// A block of colours (0x00BBGGRR), width × height of them, row by row from the top.
+struct PixelBlock {
+  int width = 0, height = 0;
+  std::vector<uint32_t> colors;
+  uint32_t At(int x, int y) const { return colors[size_t(y) * size_t(width) + size_t(x)]; }
+  friend bool operator==(const PixelBlock&, const PixelBlock&) = default;
 };
 
 // How text sits in a box. Horizontal: left (0), right or centre; kVCenter centres one line
@@ -84,6 +93,11 @@ class Surface {
   virtual void DrawRectangle(const PageRect& box) = 0;
   // The design stretched into the box, top row at the top, through its palette.
   virtual void DrawImage(const PageRect& box, const DesignImage& image) = 0;
+  // The block stretched over the box, every pixel a sharp-edged rectangle of its one colour,
+  // never smoothed into its neighbours on any device; only the part inside clip is drawn.
+  // A map's cells go onto the page as one such block instead of one box a cell.
+  virtual void DrawPixels(const PageRect& box, const PixelBlock& pixels,
+                          const PageRect& clip) = 0;
 };
 
 }  // namespace nilgo

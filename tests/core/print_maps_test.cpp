@@ -105,15 +105,23 @@ TEST(CheckeredMap, HundredKnotsAt571PerMetreOnA190mmPage) {
     if (!Horizontal(c)) verticals.push_back(c.box.left);
   ASSERT_EQ(verticals.size(), 109u);
   EXPECT_EQ(verticals.back(), int(108 * d));
-  // The last fill of the bottom row is the white rest from knot 100 to the page's edge.
+  // The bottom row's cells: the design's 100 in their colours, then white ones to the page's
+  // edge, which cuts the last of them; the top row is cut by the page's top.
   const int bottom = int(((29703 - 500) / d) * d);
+  const auto blocks = Of(calls, DrawCall::kPixels);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].clip, (PageRect{0, 0, 19000, bottom}));
+  EXPECT_LT(blocks[0].box.top, 0);
   std::vector<DrawCall> bottomRow;
-  for (const DrawCall& c : Of(calls, DrawCall::kFill))
+  for (const DrawCall& c : surface.PixelFillsOn(1))
     if (c.box.bottom == bottom) bottomRow.push_back(c);
-  ASSERT_EQ(bottomRow.size(), 101u);
-  EXPECT_EQ(bottomRow.back().color, kWhite);
-  EXPECT_EQ(bottomRow.back().box.left, int(100 * d));
-  EXPECT_EQ(bottomRow.back().box.right, int(int(108 * d) + d + 1));
+  ASSERT_EQ(bottomRow.size(), 109u);
+  for (int k = 0; k < 109; ++k) {
+    EXPECT_EQ(bottomRow[size_t(k)].color, k >= 100 ? kWhite : k % 2 ? 0xA0C0E0u : 0x3050A0u) << k;
+    EXPECT_NEAR(bottomRow[size_t(k)].box.left, int(k * d), 1) << k;
+    EXPECT_NEAR(bottomRow[size_t(k)].box.top, int(bottom - d), 1) << k;
+  }
+  EXPECT_EQ(bottomRow.back().box.right, 19000);
   // Symbols only on the design's knots: every knot starts a run here, 100 a row.
   int symbolsInBottomRow = 0;
   for (const DrawCall& c : SymbolsOn(calls))
@@ -140,11 +148,14 @@ TEST(CheckeredMap, SetSizeWithPaperGivesOnePageOfSquareCells) {
     // A checkerboard: every fill is one cell, as wide as it is high (up to the truncation of
     // its two edges).
     // Rows above the design, on a page taller than the design, are white.
-    for (const DrawCall& c : Of(surface.OnPage(1), DrawCall::kFill)) {
+    int designCells = 0;
+    for (const DrawCall& c : surface.PixelFillsOn(1)) {
       if (c.color == kWhite) continue;
-      EXPECT_NEAR(c.box.Width(), d + 1, 1.0);
-      EXPECT_NEAR(c.box.Height(), d + 1, 1.0);
+      ++designCells;
+      EXPECT_NEAR(c.box.Width(), d, 1.0);
+      EXPECT_NEAR(c.box.Height(), d, 1.0);
     }
+    EXPECT_EQ(designCells, k.w * k.h) << k.w << "x" << k.h;
     // The design's top row and right column end within the page.
     const auto lines = Of(surface.OnPage(1), DrawCall::kLine, kPen1);
     ASSERT_FALSE(lines.empty());
@@ -200,6 +211,34 @@ TEST(CheckeredMap, FiveAndTenLinesCountFromTheDesignsBottomLeftKnot) {
     EXPECT_EQ(HorizontalOffsets(calls, kPen2, k.rowsPerPage), k.fives) << k.page;
     EXPECT_EQ(HorizontalOffsets(calls, kPen3, k.rowsPerPage), k.tens) << k.page;
     EXPECT_EQ(HorizontalOffsets(calls, kPen1, k.rowsPerPage).size(), size_t(k.rowsPerPage));
+  }
+}
+
+TEST(CheckeredMap, VerticalFiveAndTenLinesCountFromTheDesignsLeftKnot) {
+  // d = 100 on a page 700 wide: 7 knots a page across, so page 2 starts at column 7 and page
+  // 3 at column 14, while both start at row 0.
+  const struct {
+    int page;
+    std::vector<int> fives, tens;
+  } cases[] = {
+      {1, {5}, {}},
+      {2, {3}, {3}},   // x0 = 7: the line after column 10
+      {3, {1, 6}, {6}},  // x0 = 14: after columns 15 and 20
+  };
+  for (const auto& k : cases) {
+    auto doc = MakeDoc(30, 10, 1000, [](int, int) { return 0; }, {0x808080});
+    RecordingSurface surface(700, 2500);
+    Render<CheckeredMapLayout>(*doc, MapSettings(), surface, {k.page});
+    auto verticals = [&](uint32_t pen) {
+      std::vector<int> out;
+      for (const DrawCall& c : Of(surface.OnPage(k.page), DrawCall::kLine, pen))
+        if (!Horizontal(c)) out.push_back(c.box.left / 100);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    EXPECT_EQ(verticals(kPen2), k.fives) << k.page;
+    EXPECT_EQ(verticals(kPen3), k.tens) << k.page;
+    EXPECT_EQ(verticals(kPen1).size(), 7u);
   }
 }
 
@@ -281,7 +320,9 @@ TEST(CheckeredMap, WithoutColoursCellsAreWhiteAndSymbolsBlack) {
   RecordingSurface surface(1000, 1500);
   Render<CheckeredMapLayout>(*doc, s, surface, {1});
   const auto calls = surface.OnPage(1);
-  for (const DrawCall& c : Of(calls, DrawCall::kFill)) EXPECT_EQ(c.color, kWhite);
+  const auto cells = surface.PixelFillsOn(1);
+  ASSERT_EQ(cells.size(), 10u * 10u);
+  for (const DrawCall& c : cells) EXPECT_EQ(c.color, kWhite);
   const auto texts = SymbolsOn(calls);
   EXPECT_EQ(texts.size(), 8u);
   for (const DrawCall& c : texts) EXPECT_EQ(c.color, kBlack);
@@ -300,12 +341,15 @@ TEST(CheckeredMap, SymbolMarksEveryRunAndThePagesLeftEdge) {
   EXPECT_EQ(page1, (std::vector<int>{50, 250}));  // the centres of cells 0 and 2
   EXPECT_EQ(page2, (std::vector<int>{50}));
   // Page 2's cells past the design are white, with grid lines over them.
-  std::vector<DrawCall> fills;
-  for (const DrawCall& c : Of(surface.OnPage(2), DrawCall::kFill))
-    if (c.box.bottom == 1000) fills.push_back(c);  // the design's row, at the page's bottom
-  ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills.back().color, kWhite);
-  EXPECT_EQ(fills.back().box.left, 200);
+  std::vector<uint32_t> fills;
+  std::vector<int> lefts;
+  for (const DrawCall& c : surface.PixelFillsOn(2))
+    if (c.box.bottom == 1000) {  // the design's row, at the page's bottom
+      fills.push_back(c.color);
+      lefts.push_back(c.box.left);
+    }
+  EXPECT_EQ(fills, (std::vector<uint32_t>{0xC0C0C0, 0xC0C0C0, kWhite, kWhite, kWhite}));
+  EXPECT_EQ(lefts, (std::vector<int>{0, 100, 200, 300, 400}));
   EXPECT_EQ(Of(surface.OnPage(2), DrawCall::kLine, kPen1).size(), size_t(10 + 5));
 }
 

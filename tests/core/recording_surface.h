@@ -3,6 +3,7 @@
 // positions can be asserted exactly. Every visible character of a font of size s (tenths of a
 // point) is 2·s wide and a line is 4·s high; the direction marks take no room, as in a real
 // font.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace nilgo::testing {
 
 struct DrawCall {
-  enum Kind { kBeginPage, kEndPage, kText, kTextBox, kLine, kFill, kRectangle, kImage };
+  enum Kind { kBeginPage, kEndPage, kText, kTextBox, kLine, kFill, kRectangle, kImage, kPixels };
   Kind kind = kText;
   int page = 0;
   PageRect box{};  // text: x, y in left, top; line: the two ends
@@ -22,6 +23,8 @@ struct DrawCall {
   unsigned flags = 0;
   int fontSize = 0;
   uint32_t color = 0;  // text: its colour; line: the pen's; fill: the fill's
+  PixelBlock pixels;   // pixels: the block, stretched over box
+  PageRect clip{};     // pixels: the part of the box drawn
   friend bool operator==(const DrawCall&, const DrawCall&) = default;
 };
 
@@ -116,6 +119,11 @@ class RecordingSurface : public Surface {
     Add(DrawCall::kImage, box,
         std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()));
   }
+  void DrawPixels(const PageRect& box, const PixelBlock& pixels, const PageRect& clip) override {
+    DrawCall& call = Add(DrawCall::kPixels, box, {});
+    call.pixels = pixels;
+    call.clip = clip;
+  }
 
   // --- reading the record ------------------------------------------------------------------
   std::vector<DrawCall> calls;
@@ -134,6 +142,32 @@ class RecordingSurface : public Surface {
     std::vector<DrawCall> out;
     for (const DrawCall& c : OnPage(page))
       if (c.kind == DrawCall::kText) out.push_back(c);
+    return out;
+  }
+  // The pixels of the blocks drawn on a page, each as the fill of its own rectangle (the
+  // block's box divided evenly), cut to the block's clip; pixels wholly outside it are left
+  // out. Row by row from the top of each block.
+  std::vector<DrawCall> PixelFillsOn(int page) const {
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : OnPage(page)) {
+      if (c.kind != DrawCall::kPixels) continue;
+      const PixelBlock& p = c.pixels;
+      auto edge = [](int from, int length, int i, int n) {
+        return from + int((long long)length * i / n);
+      };
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          DrawCall fill;
+          fill.kind = DrawCall::kFill;
+          fill.page = page;
+          fill.box = {std::max(edge(c.box.left, c.box.Width(), x, p.width), c.clip.left),
+                      std::max(edge(c.box.top, c.box.Height(), y, p.height), c.clip.top),
+                      std::min(edge(c.box.left, c.box.Width(), x + 1, p.width), c.clip.right),
+                      std::min(edge(c.box.top, c.box.Height(), y + 1, p.height), c.clip.bottom)};
+          fill.color = p.At(x, y);
+          if (fill.box.Width() > 0 && fill.box.Height() > 0) out.push_back(fill);
+        }
+    }
     return out;
   }
   void Clear() { calls.clear(); }
