@@ -1,6 +1,7 @@
 #include "core/print/report_layouts.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/imaging/ccolor.h"
@@ -203,6 +204,22 @@ std::string PaletteReportLayout::FrameText(const CarpetSettings& s) const {
   return PaletteFrameText(doc_, s);
 }
 
+namespace {
+
+// The steps of a palette report's row: the label's, then one for every figure column shown
+// (knots, weight, each skein length in use, C, M, Y, K), in the order they are printed.
+struct PaletteSteps {
+  int label = kLabelStep;
+  std::vector<int> figures;
+  int Width() const {
+    int w = label + kSwatchStep;
+    for (const int step : figures) w += step;
+    return w;
+  }
+};
+
+}  // namespace
+
 void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
   const CarpetSettings& s = context.settings;
   const DesignImage& image = context.image;
@@ -212,29 +229,76 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
   const std::vector<Skein> skeins = SkeinsInUse(s);
   const bool knots = s.PrintKnotCount == 1, weight = s.PrintWeight == 1,
              cmyk = s.PrintCMYKinGozaresh == 1;
-  // The columns keep their widths unless a name or a figure of this design would run into
-  // the next column: then the column is as wide as its widest text and a little more.
-  int labelStep = kLabelStep, knotsStep = kKnotsStep, figureStep = kFigureStep;
+  const std::pair<const char*, uint32_t> cmykTitles[] = {
+      {"C", kCyanTitle}, {"M", kMagentaTitle}, {"Y", kYellowTitle}, {"K", kBlackTitle}};
+  auto cmykOf = [&image](int index) {
+    const CColor& card = image.colorCard[size_t(index & 0xFF)];
+    return std::array<int, 4>{card.C * 100 / 256, card.M * 100 / 256, card.Y * 100 / 256,
+                              card.K * 100 / 256};
+  };
+
+  // Every column is as wide as the widest text it holds (title or figure) and a little more;
+  // the workshop's widths stay wherever that is less. When a row so laid out is wider than a
+  // column of the page, the columns shrink to their texts, and when even that is too wide the
+  // page has fewer columns: no text runs into its neighbour or over the column's edge.
+  PaletteSteps tight, spaced;
   {
-    c.SelectFont(kFontTable);
-    auto fit = [&c](int& step, const std::string& text) {
-      step = std::max(step, c.surface().MeasureText(text).width + kFitGap);
+    Surface& surface = c.surface();
+    auto widest = [&surface](int& width, const std::string& text) {
+      width = std::max(width, surface.MeasureText(text).width + kFitGap);
     };
     int64_t allKnots = 0;
     double allGrams = 0;
     std::vector<int64_t> allSkeins(skeins.size(), 0);
-    fit(labelStep, kReportTotalLabel);
+    std::array<int, 4> cmykWidths{};
+    c.SelectFont(kFontTable);
+    int label = 0;
+    widest(label, kReportTotalLabel);
     for (const YarnRow& row : report.rows) {
-      fit(labelStep, ReportColorLabel(image, row.index));
+      widest(label, ReportColorLabel(image, row.index));
       allKnots += row.knots;
       allGrams += row.grams;
       const std::vector<int64_t> counts = SkeinCounts(s, row.skeins);
       for (size_t k = 0; k < counts.size() && k < allSkeins.size(); ++k) allSkeins[k] += counts[k];
+      if (cmyk) {
+        const std::array<int, 4> values = cmykOf(row.index);
+        for (size_t k = 0; k < 4; ++k) widest(cmykWidths[k], Number(values[k]));
+      }
     }
     // A kind's totals are at most the design's, which are the widest figures.
-    fit(knotsStep, Number(allKnots));
-    fit(figureStep, WeightText(allGrams));
-    for (const int64_t total : allSkeins) fit(figureStep, WeightText(double(total)));
+    std::vector<std::pair<int, int>> columns;  // the workshop's step, the widest text
+    auto column = [&](int workshop, const std::string& text) {
+      columns.push_back({workshop, 0});
+      widest(columns.back().second, text);
+    };
+    if (knots) column(kKnotsStep, Number(allKnots));
+    if (weight) column(kFigureStep, WeightText(allGrams));
+    for (const int64_t total : allSkeins) column(kFigureStep, WeightText(double(total)));
+    if (cmyk)
+      for (const int w : cmykWidths) columns.push_back({kCmykStep, w});
+    // The titles, in the header's smaller font, over the same columns.
+    c.SelectFont(kFontLabels);
+    size_t at = 0;
+    if (knots) widest(columns[at++].second, kReportKnotCountTitle);
+    if (weight) widest(columns[at++].second, kReportWeightTitle);
+    for (const Skein& skein : skeins) widest(columns[at++].second, Utf16ToUtf8(skein.name));
+    if (cmyk)
+      for (const auto& [title, color] : cmykTitles) widest(columns[at++].second, title);
+    tight.label = label;
+    spaced.label = std::max(kLabelStep, label);
+    for (const auto& [workshop, text] : columns) {
+      tight.figures.push_back(text);
+      spaced.figures.push_back(std::max(workshop, text));
+    }
+  }
+  PaletteSteps steps = tight;
+  for (int n = std::clamp(int(s.ColumnCountInGozaresh), 1, CXDC::kMaxColumns); n >= 1; --n) {
+    c.SetColumns(1, n);
+    if (spaced.Width() <= c.Width()) {
+      steps = spaced;
+      break;
+    }
+    if (tight.Width() <= c.Width()) break;
   }
 
   for (int m = 0; m < kYarnKindCount; ++m) {
@@ -248,27 +312,20 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
                                 Utf16ToUtf8(s.MatNameOf(m)).c_str(), int(s.MaterialOf(m)),
                                 int(s.KnotLengthOf(m))));
         // The titles stand over their columns on one line, as the rows below them do.
+        size_t column = 0;
+        auto title = [&](std::string_view text) {
+          c.PrintHere(text);
+          Step(c, steps.figures[column++]);
+        };
         c.PrintHere(kReportColorTitle);
-        Step(c, labelStep + kSwatchStep);
-        if (knots) {
-          c.PrintHere(kReportKnotCountTitle);
-          Step(c, knotsStep);
-        }
-        if (weight) {
-          c.PrintHere(kReportWeightTitle);
-          Step(c, figureStep);
-        }
-        for (const Skein& skein : skeins) {
-          c.PrintHere(Utf16ToUtf8(skein.name));
-          Step(c, figureStep);
-        }
+        Step(c, steps.label + kSwatchStep);
+        if (knots) title(kReportKnotCountTitle);
+        if (weight) title(kReportWeightTitle);
+        for (const Skein& skein : skeins) title(Utf16ToUtf8(skein.name));
         if (cmyk) {
-          const std::pair<const char*, uint32_t> titles[] = {
-              {"C", kCyanTitle}, {"M", kMagentaTitle}, {"Y", kYellowTitle}, {"K", kBlackTitle}};
-          for (const auto& [title, color] : titles) {
+          for (const auto& [text, color] : cmykTitles) {
             TextColor(c, color);
-            c.PrintHere(title);
-            Step(c, kCmykStep);
+            title(text);
           }
           TextColor(c, kBlack);
         }
@@ -278,33 +335,27 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
         headerPending = false;
       }
 
-      LabelAndSwatch(c, image, row.index, labelStep);
+      LabelAndSwatch(c, image, row.index, steps.label);
+      size_t column = 0;
+      auto figure = [&](const std::string& text) {
+        c.PrintHere(text);
+        Step(c, steps.figures[column++]);
+      };
       knotTotal += row.knots;
-      if (knots) {
-        c.PrintHere(Number(row.knots));
-        Step(c, knotsStep);
-      }
+      if (knots) figure(Number(row.knots));
       microgramTotal += row.micrograms;
-      if (weight) {
-        c.PrintHere(WeightText(row.grams));
-        Step(c, figureStep);
-      }
+      if (weight) figure(WeightText(row.grams));
       const std::vector<int64_t> counts = SkeinCounts(s, row.skeins);
       for (size_t k = 0; k < counts.size(); ++k) {
         skeinTotal[k] += counts[k];
-        c.PrintHere(WeightText(double(counts[k])));
-        Step(c, figureStep);
+        figure(WeightText(double(counts[k])));
       }
       if (cmyk) {
-        const CColor& card = image.colorCard[size_t(row.index & 0xFF)];
-        const std::pair<int, uint32_t> figures[] = {{card.C, kCyanTitle},
-                                                    {card.M, kMagentaTitle},
-                                                    {card.Y, kYellowTitle},
-                                                    {card.K, kBlackFigure}};
-        for (const auto& [value, color] : figures) {
-          TextColor(c, color);
-          c.PrintHere(Number(value * 100 / 256));
-          Step(c, kCmykStep);
+        const std::array<int, 4> values = cmykOf(row.index);
+        const uint32_t colors[] = {kCyanTitle, kMagentaTitle, kYellowTitle, kBlackFigure};
+        for (size_t k = 0; k < 4; ++k) {
+          TextColor(c, colors[k]);
+          figure(Number(values[k]));
         }
         TextColor(c, kBlack);
       }
@@ -312,20 +363,16 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
     }
     if (knotTotal > 0) {
       c.PrintHere(kReportTotalLabel);
-      c.AdvanceX(labelStep);
+      c.AdvanceX(steps.label);
       Step(c, kSwatchStep);
-      if (knots) {
-        c.PrintHere(Number(knotTotal));
-        Step(c, knotsStep);
-      }
-      if (weight) {
-        c.PrintHere(WeightText(double(microgramTotal) / 1e6));
-        Step(c, figureStep);
-      }
-      for (const int64_t total : skeinTotal) {
-        c.PrintHere(WeightText(double(total)));
-        Step(c, figureStep);
-      }
+      size_t column = 0;
+      auto figure = [&](const std::string& text) {
+        c.PrintHere(text);
+        Step(c, steps.figures[column++]);
+      };
+      if (knots) figure(Number(knotTotal));
+      if (weight) figure(WeightText(double(microgramTotal) / 1e6));
+      for (const int64_t total : skeinTotal) figure(WeightText(double(total)));
       c.SetX(0);
       c.NewLine(kKindGap);
     }

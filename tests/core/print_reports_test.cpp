@@ -111,9 +111,11 @@ TEST(ReportFigures, WeightsRoundUpOnThePage) {
   RecordingSurface surface;
   Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
   // Label at 0, swatch, knots, weight. The label column is 800 wide unless its widest text,
-  // here "مجموع" in the table font, needs more; the figures' columns hold theirs.
+  // here "مجموع" in the table font, needs more; the knot column is 1600 unless its title
+  // "تعداد گره" in the header font needs more; the figures' columns hold theirs.
   const int labelStep = std::max(800, 5 * RecordingSurface::CharWidth(120) + 200);
-  const int knotsX = labelStep + 800, weightX = knotsX + 1600;
+  const int knotsStep = std::max(1600, 9 * RecordingSurface::CharWidth(80) + 200);
+  const int knotsX = labelStep + 800, weightX = knotsX + knotsStep;
   const auto weights = TextsAt(surface, 1, weightX);
   ASSERT_EQ(weights.size(), 4u);  // its title, two colours and the kind's total
   EXPECT_EQ(weights[1].text, kRle + " 12");
@@ -226,6 +228,54 @@ TEST(ReportFigures, WideNamesAndFiguresWidenTheirColumns) {
   EXPECT_EQ(knots[1].text, kRle + " 1234567");
   // " 1234568" (eight characters) is wider than 1600: the weights stand beyond it.
   EXPECT_EQ(TextsAt(surface, 1, knotsX + 8 * charWidth + 200).size(), 4u);
+}
+
+// At the defaults (two columns, knot counts, weights and CMYK shown) and with all three skein
+// lengths in use, no text of the report runs into the next text on its line or over the edge
+// of its column, whose rules show where it ends.
+TEST(PaletteReport, NoTextRunsOverItsColumnWithEveryColumnShown) {
+  auto doc = ColorsDoc(30);
+  for (int i = 0; i < 30; ++i) doc->Background()->colorCard[size_t(i)].knotCount = 90000 + i;
+  doc->Background()->SetColorName(3, u"لاکی");
+  CarpetSettings s;  // the defaults
+  ASSERT_EQ(s.ColumnCountInGozaresh, 2);
+  ASSERT_TRUE(s.PrintKnotCount == 1 && s.PrintWeight == 1 && s.PrintCMYKinGozaresh == 1);
+  s.Kalaf2 = 300;
+  s.Kalaf3 = 100;
+  RecordingSurface surface;
+  Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
+  const auto calls = surface.OnPage(1);
+  std::vector<DrawCall> texts, rules;
+  bool inReport = false;
+  for (const DrawCall& c : calls) {
+    if (c.kind == DrawCall::kText && c.text.rfind("نخ ", 0) == 0) inReport = true;
+    if (!inReport) continue;
+    if (c.kind == DrawCall::kText) texts.push_back(c);
+    if (c.kind == DrawCall::kLine && c.box.top == c.box.bottom) rules.push_back(c);
+  }
+  ASSERT_GT(texts.size(), 30u * 9u);
+  ASSERT_FALSE(rules.empty());
+  auto right = [](const DrawCall& t) {
+    return t.box.left + RecordingSurface::VisibleChars(t.text) * RecordingSurface::CharWidth(t.fontSize);
+  };
+  std::sort(texts.begin(), texts.end(), [](const DrawCall& a, const DrawCall& b) {
+    return a.box.top != b.box.top ? a.box.top < b.box.top : a.box.left < b.box.left;
+  });
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const DrawCall& t = texts[i];
+    if (i + 1 < texts.size() && texts[i + 1].box.top == t.box.top) {
+      EXPECT_LE(right(t), texts[i + 1].box.left) << t.text << " into " << texts[i + 1].text;
+    }
+    // The rule of the text's own column: the one that starts at or before it, nearest.
+    int columnRight = -1, columnLeft = -1;
+    for (const DrawCall& r : rules)
+      if (r.box.left <= t.box.left && r.box.left > columnLeft) {
+        columnLeft = r.box.left;
+        columnRight = r.box.right;
+      }
+    ASSERT_GE(columnLeft, 0) << t.text;
+    EXPECT_LE(right(t), columnRight) << t.text << " at " << t.box.left;
+  }
 }
 
 TEST(BriefReport, OneCarpetsWeightsAndTheNotice) {
