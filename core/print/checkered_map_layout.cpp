@@ -123,16 +123,15 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
 
   int rowCount = 0;
   while (rowCount < rows) ++rowCount;
-  auto fillAt = [&](const uint8_t* row, int k) {
-    const int x = block.x0 + k;
-    return colors && row && x < w ? FillOf(image, row[x]) : kWhite;
-  };
+  // The fill of every palette index; white throughout without colours.
+  std::array<uint32_t, kPaletteSize> fills;
+  for (int i = 0; i < kPaletteSize; ++i) fills[size_t(i)] = colors ? FillOf(image, i) : kWhite;
 
   // Cells: the block as one picture of a pixel a knot, the page's top row first. The page row
   // n ends at trunc((rowsPerPage − n) × d) and the column k starts at trunc(k × d), each to
   // within a hundredth of a millimetre; the page's edges cut the last column and the top row.
   const int pageRight = int(knots * d), pageBottom = int(rows * d);
-  PixelBlock cells;
+  PixelBlock& cells = cells_;
   cells.width = cellsAcross;
   cells.height = rowCount;
   cells.colors.resize(size_t(cellsAcross) * size_t(rowCount));
@@ -140,7 +139,9 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
     const int y = block.y0 + n;
     const uint8_t* row = y < h ? image.RawRow(y) : nullptr;
     uint32_t* out = &cells.colors[size_t(rowCount - 1 - n) * size_t(cellsAcross)];
-    for (int k = 0; k < cellsAcross; ++k) out[k] = fillAt(row, k);
+    const int inside = row ? std::clamp(w - block.x0, 0, cellsAcross) : 0;
+    for (int k = 0; k < inside; ++k) out[k] = fills[row[block.x0 + k]];
+    std::fill(out + inside, out + cellsAcross, kWhite);
   }
   surface.DrawPixels({0, pageBottom - int(std::lround(rowCount * d)),
                       int(std::lround(cellsAcross * d)), pageBottom},
@@ -148,13 +149,8 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
 
   // Symbols over the cells, grouped by font slot and colour so that a surface can set each
   // group's glyphs as one run; no two symbols overlap, so their order is not seen.
-  struct Placed {
-    int slot;
-    uint32_t color;
-    SymbolPoint at;
-    int index;
-  };
-  std::vector<Placed> placed;
+  std::vector<PlacedSymbol>& placed = placed_;
+  placed.clear();
   for (int n = 0; numbers && n < rowCount; ++n) {
     const int y = block.y0 + n;
     if (y >= h) break;
@@ -168,22 +164,23 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
       previous = index;
       const int left = int(k * d);
       const PageRect cell{left, top, int(left + d + 1), bottom};
-      const uint32_t fill = colors ? FillOf(image, index) : kWhite;
+      const uint32_t fill = fills[size_t(index)];
       if (small) {
         DrawSymbol(c, symbols, index, fill, cell, true, d / std::max(context.previewScale, 1e-9));
         continue;
       }
       const int slot = symbols.slot[size_t(index)];
-      placed.push_back({slot, SymbolColor(fill), SymbolPointIn(c, slot, cell), index});
+      const SymbolPoint at = SymbolPointIn(c, slot, cell);
+      placed.push_back({slot, SymbolColor(fill), at.x, at.y, index});
     }
   }
-  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+  std::stable_sort(placed.begin(), placed.end(), [](const PlacedSymbol& a, const PlacedSymbol& b) {
     return a.slot != b.slot ? a.slot < b.slot : a.color < b.color;
   });
-  for (const Placed& p : placed) {
+  for (const PlacedSymbol& p : placed) {
     c.SelectFont(p.slot);
     surface.SetTextColor(p.color);
-    surface.DrawText(p.at.x, p.at.y, symbols.text[size_t(p.index)], kAlignCenter);
+    surface.DrawText(p.x, p.y, symbols.text[size_t(p.index)], kAlignCenter);
   }
   surface.SetTextColor(kBlack);
 

@@ -11,6 +11,7 @@
 // each row as a strip of cells under its heading, wrapping at the page width like text.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/print/page_layout.h"
 
@@ -37,6 +38,17 @@ class CheckeredMapLayout : public PageLayout {
  public:
   int Kind() const override { return kPrintCheckeredMap; }
   void LayOut(CXDC& cursor, const PageContext& context) override;
+
+ private:
+  // A symbol to draw: its font slot, colour, place and palette index.
+  struct PlacedSymbol {
+    int slot;
+    uint32_t color;
+    int x, y, index;
+  };
+  // Kept from page to page, so a long job does not allocate them afresh for every page.
+  PixelBlock cells_;
+  std::vector<PlacedSymbol> placed_;
 };
 
 class TraditionalMapLayout : public PageLayout {
