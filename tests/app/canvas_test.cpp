@@ -1,8 +1,10 @@
 // The canvas, its commands and its dialogs, driven without a screen.
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -441,6 +443,45 @@ class CanvasTest : public QObject {
     });
     QVERIFY(!ShowSettingsSheet(dialogs_, nullptr, settings, kSettingsPageGeneral));
     QCOMPARE(settings.m_AutosavePeriod, 5);
+  }
+
+  // "چاپ مشخصات" on the colour card's page, changed alone, is taken when the sheet is
+  // confirmed, as every other field is, and dropped when it is cancelled.
+  void settingsSheetTakesThePalettePagesPrintPropertiesAlone() {
+    const struct {
+      int before;
+      bool confirm;
+      int after;
+    } cases[] = {{1, true, 0}, {0, true, 1}, {1, false, 1}, {0, false, 0}};
+    for (const auto& k : cases) {
+      CarpetSettings settings;
+      settings.PrintPropertiesInPalette = k.before;
+      const CarpetSettings untouched = settings;
+      bool clicked = false;
+      WhenModalOpens([&](QDialog* dialog) {
+        auto* pages = dialog->findChild<QTabWidget*>("pages");
+        QCOMPARE(pages->currentIndex(), int(kSettingsPagePalette));
+        auto* box = dialog->findChild<QCheckBox*>("printPropertiesInPalette");
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->isChecked(), k.before == 1);
+        box->click();
+        clicked = true;
+        // The sheet's own buttons, so that confirming runs every page's checks first.
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        const auto role = k.confirm ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole;
+        for (QAbstractButton* b : buttons->buttons())
+          if (buttons->buttonRole(b) == role) b->click();
+        QVERIFY(!dialog->isVisible());
+      });
+      QCOMPARE(ShowSettingsSheet(dialogs_, nullptr, settings, kSettingsPagePalette), k.confirm);
+      QVERIFY(clicked);
+      QCOMPARE(settings.PrintPropertiesInPalette, k.after);
+      // Nothing else moved.
+      settings.PrintPropertiesInPalette = untouched.PrintPropertiesInPalette;
+      QVERIFY(settings == untouched);
+    }
   }
 
   void automaticSaveGoesToTheRecoveryFolder() {
