@@ -62,7 +62,6 @@ QPainterSurface::QPainterSurface(QPainter& painter, QPagedPaintDevice* pages)
   width_ = area.width;
   height_ = area.height;
   pen_ = QPen(Qt::black, 1);
-  drawsGlyphs_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
 }
 
 QPainterSurface::QPainterSurface(QPainter& painter, int pageWidth, int pageHeight)
@@ -151,7 +150,6 @@ QPainterSurface::Shaped& QPainterSurface::Lookup(std::string_view text) {
   Shaped shaped;
   shaped.extent = {int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
                    int(std::lround(metrics.height()))};
-  shaped.ascent = metrics.ascent();
   return shapes_->emplace(std::string(text), std::move(shaped)).first->second;
 }
 
@@ -172,13 +170,10 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned ali
     const double w = shaped.extent.width;
     left = (align & kAlignRight) ? x - w : x - w / 2;
   }
-  painter_.setPen(textColor_);
-  if (!drawsGlyphs_) {
-    painter_.drawText(QPointF(left, y + shaped.ascent), ToQString(text));
-    return;
-  }
-  // A PDF takes the glyphs as shaped once; shaping every repeat again is most of the time a
-  // long map would otherwise take.
+  // Every device takes the glyphs as shaped once: shaping every repeat again is most of the
+  // time a long map would otherwise take, and a preview, which records text as strings and
+  // lays them out again piece by piece, would move the spaces between Persian words and
+  // numbers.
   if (!shaped.shaped) {
     QTextLayout layout(ToQString(text), font_);
     QTextOption option;
@@ -195,16 +190,33 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned ali
 }
 
 void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, unsigned flags) {
-  FlushGlyphs();
+  // Laid out here and drawn as glyphs, as QPainter would lay it out in the box (a leading
+  // before every line, lines on whole units), so that MeasureWrappedHeight agrees with it and
+  // a preview shows the very glyphs a PDF gets.
+  QString lines = ToQString(text);
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(lines, font_);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
   // Absolute alignment: right means the right edge whatever the text's direction.
-  int qt = Qt::AlignAbsolute;
-  qt |= (flags & kAlignRight)    ? Qt::AlignRight
-        : (flags & kAlignCenter) ? Qt::AlignHCenter
-                                 : Qt::AlignLeft;
-  qt |= (flags & kVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
-  if (flags & kWordWrap) qt |= Qt::TextWordWrap;
-  painter_.setPen(textColor_);
-  painter_.drawText(ToQRect(box), qt, ToQString(text));
+  option.setAlignment(Qt::AlignAbsolute | ((flags & kAlignRight)    ? Qt::AlignRight
+                                           : (flags & kAlignCenter) ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft));
+  option.setWrapMode((flags & kWordWrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  const double leading = QFontMetricsF(font_).leading();
+  double height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(box.Width());
+    height = std::ceil(height + leading);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  const double top = (flags & kVCenter) ? box.top + (box.Height() - height) / 2 : box.top;
+  for (const QGlyphRun& run : WithoutInvisibleMarks(layout.glyphRuns()))
+    QueueGlyphs(run, QPointF(box.left, top));
 }
 
 void QPainterSurface::SetTextColor(uint32_t color) { textColor_ = ToQColor(color); }

@@ -65,12 +65,11 @@ class QPainterSurface : public Surface {
  private:
   struct Shaped {
     TextExtent extent;
-    double ascent = 0;
     QList<QGlyphRun> runs;  // filled on first drawing
     bool shaped = false;
   };
   void ApplyUnits();
-  // Glyphs of a PDF's texts wait here while texts of one font and colour follow each other,
+  // Glyphs wait here while texts of one font and colour follow each other,
   // and go out as one run before anything else is drawn: the page then carries one text
   // object for a thousand symbols of a map instead of a thousand.
   void QueueGlyphs(const QGlyphRun& run, QPointF at);
@@ -82,8 +81,6 @@ class QPainterSurface : public Surface {
   QPagedPaintDevice* pages_ = nullptr;
   int width_ = 0, height_ = 0;
   bool started_ = false;
-  // Whether the device takes shaped glyphs as they are (a PDF); others get the text.
-  bool drawsGlyphs_ = false;
   QFont font_;
   PrintFont asked_;
   bool hasFont_ = false;
