@@ -27,7 +27,6 @@ constexpr int kFooterBand = 500;
 constexpr int kLabelStep = 800;
 constexpr int kSwatchStep = 800;
 constexpr int kSwatchDrop = 50;
-constexpr int kColorTitleStep = 1600;
 constexpr int kKnotsStep = 1600;
 constexpr int kFigureStep = 1300;
 constexpr int kCmykStep = 600;
@@ -218,6 +217,19 @@ struct PaletteSteps {
   }
 };
 
+// Sets the page's columns for rows of these steps and gives the steps to lay them out with:
+// the workshop's (spaced) when such a row fits a column, else the texts' own (tight), else
+// the same on fewer columns, down to one.
+PaletteSteps FitColumns(CXDC& c, int columns, const PaletteSteps& tight,
+                        const PaletteSteps& spaced) {
+  for (int n = std::clamp(columns, 1, CXDC::kMaxColumns); n >= 1; --n) {
+    c.SetColumns(1, n);
+    if (spaced.Width() <= c.Width()) return spaced;
+    if (tight.Width() <= c.Width()) return tight;
+  }
+  return tight;
+}
+
 }  // namespace
 
 void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
@@ -291,15 +303,7 @@ void PaletteReportLayout::LayOut(CXDC& c, const PageContext& context) {
       spaced.figures.push_back(std::max(workshop, text));
     }
   }
-  PaletteSteps steps = tight;
-  for (int n = std::clamp(int(s.ColumnCountInGozaresh), 1, CXDC::kMaxColumns); n >= 1; --n) {
-    c.SetColumns(1, n);
-    if (spaced.Width() <= c.Width()) {
-      steps = spaced;
-      break;
-    }
-    if (tight.Width() <= c.Width()) break;
-  }
+  const PaletteSteps steps = FitColumns(c, s.ColumnCountInGozaresh, tight, spaced);
 
   for (int m = 0; m < kYarnKindCount; ++m) {
     int64_t knotTotal = 0, microgramTotal = 0;
@@ -399,6 +403,30 @@ void BriefReportLayout::LayOut(CXDC& c, const PageContext& context) {
   const YarnReport report = BuildYarnReport(image, context.doc.ColorCardList(), s, 1);
   const bool weight = s.PrintWeightInCustomerReport == 1;
 
+  // Narrow columns, but each as wide as its widest text, as on the palette report.
+  PaletteSteps tight, spaced;
+  {
+    Surface& surface = c.surface();
+    auto widest = [&surface](int& width, std::string_view text) {
+      width = std::max(width, surface.MeasureText(text).width + kFitGap);
+    };
+    int label = 0, grams = 0;
+    c.SelectFont(kFontTable);
+    for (const YarnRow& row : report.rows) {
+      widest(label, ReportColorLabel(image, row.index));
+      if (weight) widest(grams, WeightText(row.grams));
+    }
+    c.SelectFont(kFontLabels);
+    if (weight) widest(grams, kReportWeightTitle);
+    tight.label = label;
+    spaced.label = std::max(kLabelStep, label);
+    if (weight) {
+      tight.figures = {grams};
+      spaced.figures = {std::max(kFigureStep, grams)};
+    }
+  }
+  const PaletteSteps steps = FitColumns(c, s.ColumnCountInCustomerReport, tight, spaced);
+
   for (int m = 0; m < kYarnKindCount; ++m) {
     int64_t knotTotal = 0;
     bool headerPending = true;
@@ -407,20 +435,20 @@ void BriefReportLayout::LayOut(CXDC& c, const PageContext& context) {
       if (headerPending) {
         KindTitle(c, FormatText(kBriefKindHeaderFormat, "", Utf16ToUtf8(s.MatNameOf(m)).c_str()));
         c.PrintHere(kReportColorTitle);
-        c.AdvanceX(kColorTitleStep);
+        c.AdvanceX(steps.label + kSwatchStep);
         if (weight) {
           c.PrintHere(kReportWeightTitle);
-          c.AdvanceX(kFigureStep);
+          c.AdvanceX(steps.figures[0]);
         }
         c.NewLine(c.LineHeight(kFontTable) + kBriefHeaderGap);
         RuleAcross(c);
         headerPending = false;
       }
-      LabelAndSwatch(c, image, row.index);
+      LabelAndSwatch(c, image, row.index, steps.label);
       knotTotal += row.knots;
       if (weight) {
         c.PrintHere(WeightText(row.grams));
-        Step(c, kFigureStep);
+        Step(c, steps.figures[0]);
       }
       if (EndRow(c)) headerPending = true;
     }

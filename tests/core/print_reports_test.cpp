@@ -230,30 +230,18 @@ TEST(ReportFigures, WideNamesAndFiguresWidenTheirColumns) {
   EXPECT_EQ(TextsAt(surface, 1, knotsX + 8 * charWidth + 200).size(), 4u);
 }
 
-// At the defaults (two columns, knot counts, weights and CMYK shown) and with all three skein
-// lengths in use, no text of the report runs into the next text on its line or over the edge
-// of its column, whose rules show where it ends.
-TEST(PaletteReport, NoTextRunsOverItsColumnWithEveryColumnShown) {
-  auto doc = ColorsDoc(30);
-  for (int i = 0; i < 30; ++i) doc->Background()->colorCard[size_t(i)].knotCount = 90000 + i;
-  doc->Background()->SetColorName(3, u"لاکی");
-  CarpetSettings s;  // the defaults
-  ASSERT_EQ(s.ColumnCountInGozaresh, 2);
-  ASSERT_TRUE(s.PrintKnotCount == 1 && s.PrintWeight == 1 && s.PrintCMYKinGozaresh == 1);
-  s.Kalaf2 = 300;
-  s.Kalaf3 = 100;
-  RecordingSurface surface;
-  Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
-  const auto calls = surface.OnPage(1);
+// No text of a report's rows and headers on the page runs into the next text on its line or
+// over the edge of its column, whose rules show where it ends.
+void ExpectNoTextOverruns(const RecordingSurface& surface, int page, size_t atLeast) {
   std::vector<DrawCall> texts, rules;
   bool inReport = false;
-  for (const DrawCall& c : calls) {
+  for (const DrawCall& c : surface.OnPage(page)) {
     if (c.kind == DrawCall::kText && c.text.rfind("نخ ", 0) == 0) inReport = true;
     if (!inReport) continue;
     if (c.kind == DrawCall::kText) texts.push_back(c);
     if (c.kind == DrawCall::kLine && c.box.top == c.box.bottom) rules.push_back(c);
   }
-  ASSERT_GT(texts.size(), 30u * 9u);
+  ASSERT_GE(texts.size(), atLeast);
   ASSERT_FALSE(rules.empty());
   auto right = [](const DrawCall& t) {
     return t.box.left + RecordingSurface::VisibleChars(t.text) * RecordingSurface::CharWidth(t.fontSize);
@@ -276,6 +264,35 @@ TEST(PaletteReport, NoTextRunsOverItsColumnWithEveryColumnShown) {
     ASSERT_GE(columnLeft, 0) << t.text;
     EXPECT_LE(right(t), columnRight) << t.text << " at " << t.box.left;
   }
+}
+
+// At the defaults (two columns, knot counts, weights and CMYK shown) and with all three skein
+// lengths in use.
+TEST(PaletteReport, NoTextRunsOverItsColumnWithEveryColumnShown) {
+  auto doc = ColorsDoc(30);
+  for (int i = 0; i < 30; ++i) doc->Background()->colorCard[size_t(i)].knotCount = 90000 + i;
+  doc->Background()->SetColorName(3, u"لاکی");
+  CarpetSettings s;  // the defaults
+  ASSERT_EQ(s.ColumnCountInGozaresh, 2);
+  ASSERT_TRUE(s.PrintKnotCount == 1 && s.PrintWeight == 1 && s.PrintCMYKinGozaresh == 1);
+  s.Kalaf2 = 300;
+  s.Kalaf3 = 100;
+  RecordingSurface surface;
+  Render(*doc, s, std::make_unique<PaletteReportLayout>(*doc), surface, {1});
+  ExpectNoTextOverruns(surface, 1, 30u * 9u);
+}
+
+// The brief report's five narrow columns at the defaults, with names wider than 8 mm.
+TEST(BriefReport, NoTextRunsOverItsColumnAtTheDefaults) {
+  auto doc = ColorsDoc(60);
+  for (int i = 0; i < 60; ++i) doc->Background()->colorCard[size_t(i)].knotCount = 90000 + i;
+  doc->Background()->SetColorName(3, u"سرمه ای");
+  doc->Background()->SetColorName(7, u"آبی آسمانی");
+  CarpetSettings s;  // the defaults
+  ASSERT_EQ(s.ColumnCountInCustomerReport, 5);
+  RecordingSurface surface;
+  Render(*doc, s, std::make_unique<BriefReportLayout>(), surface, {1});
+  ExpectNoTextOverruns(surface, 1, 60u * 2u);
 }
 
 TEST(BriefReport, OneCarpetsWeightsAndTheNotice) {
