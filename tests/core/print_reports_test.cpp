@@ -324,6 +324,22 @@ std::vector<DrawCall> Boxes(const RecordingSurface& surface, int page) {
   return out;
 }
 
+TEST(ColorCard, NamesWiderThanTheirBoxTakeTheSmallerFont) {
+  // Boxes 2000 wide; at 12 pt a character is 240 wide, at 8 pt 160.
+  auto doc = ColorsDoc(3);
+  doc->Background()->SetColorName(0, u"کرم");         // 3 characters: 720
+  doc->Background()->SetColorName(1, u"آبی آسمانی");  // 10: 2400 at 12 pt, 1600 at 8 pt
+  doc->Background()->SetColorName(2, u"سبز یشمی");    // 8: 1920, within its box
+  CarpetSettings s = ReportSettings();
+  s.PaletteBoxWidth = 2000;
+  RecordingSurface surface;
+  Render(*doc, s, std::make_unique<ColorCardLayout>(), surface, {1});
+  std::vector<int> sizes;
+  for (const DrawCall& c : surface.TextsOn(1))
+    if (c.text.rfind(kRle, 0) == 0) sizes.push_back(c.fontSize);
+  EXPECT_EQ(sizes, (std::vector<int>{120, 80, 120}));
+}
+
 TEST(ColorCard, BoxesOf2000AreTwentyByThirtyMillimetres) {
   auto doc = ColorsDoc(80);
   CarpetSettings s = ReportSettings();
