@@ -6,6 +6,7 @@
 
 #include "app/codedmap/coded_map_entry_window.h"
 #include "app/codedmap/coded_map_texts.h"
+#include "app/print/print_window_texts.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
@@ -58,7 +59,11 @@ void CMainFrame::BuildCodedMapEntryCommands() {
     QMenu* input = new QMenu(QString::fromUtf8(kEntryMenu), carpet);
     input->addAction(action);
     connect(input, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
-    carpet->insertMenu(carpet->actions().value(2), input);
+    // Beside the printed maps' sub-menu, below the colour card and the reports.
+    QAction* before = carpet->actions().value(2);
+    for (QAction* item : carpet->actions())
+      if (item->menu() && item->text() == QString::fromUtf8(kMapOutputMenu)) before = item;
+    carpet->insertMenu(before, input);
     break;
   }
 }

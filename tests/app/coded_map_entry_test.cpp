@@ -16,11 +16,13 @@
 
 #include "app/codedmap/coded_map_entry_window.h"
 #include "app/codedmap/coded_map_texts.h"
+#include "app/print/print_window_texts.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/shell_texts.h"
 #include "core/codedmap/coded_map_entry.h"
+#include "core/print/print_texts.h"
 #include "core/edit/floating_layer.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"
@@ -246,6 +248,20 @@ class CodedMapEntryTest : public QObject {
           if (inner->menu() && inner->text() == QString::fromUtf8(kEntryMenu))
             command = inner->menu()->actions().value(0);
     QVERIFY(command);
+    // Its sub-menu stands just above the printed maps' one, below the colour card and the two
+    // reports, which stay together.
+    QStringList carpetItems;
+    for (QAction* entry : frame->menuBar()->actions())
+      if (entry->menu() && entry->text() == QString::fromUtf8(kCarpetMenu))
+        for (QAction* inner : entry->menu()->actions()) carpetItems << inner->text();
+    const auto at = [&carpetItems](const char* text) {
+      return carpetItems.indexOf(QString::fromUtf8(text));
+    };
+    QVERIFY(at(kEntryMenu) > 0);
+    QCOMPARE(at(kMapOutputMenu), at(kEntryMenu) + 1);
+    QCOMPARE(at(kPaletteReportCommandText), at(kColorCardCommandText) + 1);
+    QCOMPARE(at(kBriefReportCommandText), at(kColorCardCommandText) + 2);
+    QVERIFY(at(kBriefReportCommandText) < at(kEntryMenu));
     QCOMPARE(command->text(), QString::fromUtf8(kEntryCommandText));
     QCOMPARE(command->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk));
     frame->UpdateCommands();
