@@ -50,6 +50,40 @@ QList<QGlyphRun> WithoutInvisibleMarks(QList<QGlyphRun> runs) {
   return runs;
 }
 
+// Whether a text holds right-to-left letters beside anything but right-to-left letters and
+// the spaces and marks between them: digits, signs, left-to-right letters. Such a text is
+// laid out in pieces whose order and spacing depend on the whole line. The invisible
+// direction marks do not count: where they go is not seen.
+bool MixesDirections(const QString& text) {
+  bool rtl = false, other = false;
+  for (const QChar ch : text) {
+    if (ch == QChar(0x200E) || ch == QChar(0x200F) || ch == QChar(0x061C)) continue;
+    switch (ch.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+        rtl = true;
+        break;
+      case QChar::DirWS:
+      case QChar::DirNSM:
+      case QChar::DirBN:
+      case QChar::DirRLE:
+      case QChar::DirLRE:
+      case QChar::DirRLO:
+      case QChar::DirLRO:
+      case QChar::DirPDF:
+      case QChar::DirRLI:
+      case QChar::DirLRI:
+      case QChar::DirFSI:
+      case QChar::DirPDI:
+        break;
+      default:
+        other = true;
+        break;
+    }
+  }
+  return rtl && other;
+}
+
 std::string FontKey(const PrintFont& font) {
   return font.face + '\x1F' + std::to_string(font.size) + '\x1F' + std::to_string(font.weight);
 }
@@ -61,12 +95,18 @@ QPainterSurface::QPainterSurface(QPainter& painter, QPagedPaintDevice* pages)
   const PrintableArea area = AreaOf(pages->pageLayout());
   width_ = area.width;
   height_ = area.height;
-  pen_ = QPen(Qt::black, 1);
+  Init();
 }
 
 QPainterSurface::QPainterSurface(QPainter& painter, int pageWidth, int pageHeight)
     : painter_(painter), width_(pageWidth), height_(pageHeight) {
+  Init();
+}
+
+void QPainterSurface::Init() {
   pen_ = QPen(Qt::black, 1);
+  const QPaintEngine* engine = painter_.paintEngine();
+  glyphsAreCheap_ = engine && (engine->type() == QPaintEngine::Pdf || engine->isExtended());
 }
 
 QPainterSurface::~QPainterSurface() {
@@ -148,8 +188,11 @@ QPainterSurface::Shaped& QPainterSurface::Lookup(std::string_view text) {
   if (const auto it = shapes_->find(text); it != shapes_->end()) return it->second;
   const QFontMetricsF metrics(font_);
   Shaped shaped;
-  shaped.extent = {int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
+  const QString string = ToQString(text);
+  shaped.extent = {int(std::lround(metrics.horizontalAdvance(string))),
                    int(std::lround(metrics.height()))};
+  shaped.ascent = metrics.ascent();
+  shaped.mixesDirections = MixesDirections(string);
   return shapes_->emplace(std::string(text), std::move(shaped)).first->second;
 }
 
@@ -170,10 +213,18 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned ali
     const double w = shaped.extent.width;
     left = (align & kAlignRight) ? x - w : x - w / 2;
   }
-  // Every device takes the glyphs as shaped once: shaping every repeat again is most of the
-  // time a long map would otherwise take, and a preview, which records text as strings and
-  // lays them out again piece by piece, would move the spaces between Persian words and
-  // numbers.
+  // A PDF, and any device that draws glyphs itself, takes the glyphs as shaped once: shaping
+  // every repeat again is most of the time a long map would otherwise take. The preview
+  // records a text as strings, one a piece of one direction, and lays each out again on its
+  // own, which moves the spaces and signs between Persian words and numbers; it gets the
+  // glyphs only of texts that mix the directions, since it keeps glyphs as outlines, many
+  // times slower.
+  if (!glyphsAreCheap_ && !shaped.mixesDirections) {
+    FlushGlyphs();
+    painter_.setPen(textColor_);
+    painter_.drawText(QPointF(left, y + shaped.ascent), ToQString(text));
+    return;
+  }
   if (!shaped.shaped) {
     QTextLayout layout(ToQString(text), font_);
     QTextOption option;

@@ -65,9 +65,12 @@ class QPainterSurface : public Surface {
  private:
   struct Shaped {
     TextExtent extent;
+    double ascent = 0;
+    bool mixesDirections = false;
     QList<QGlyphRun> runs;  // filled on first drawing
     bool shaped = false;
   };
+  void Init();
   void ApplyUnits();
   // Glyphs wait here while texts of one font and colour follow each other,
   // and go out as one run before anything else is drawn: the page then carries one text
@@ -81,6 +84,9 @@ class QPainterSurface : public Surface {
   QPagedPaintDevice* pages_ = nullptr;
   int width_ = 0, height_ = 0;
   bool started_ = false;
+  // Whether the device keeps glyph runs as glyphs (a PDF, a raster image); a preview's
+  // recording keeps them as outlines.
+  bool glyphsAreCheap_ = false;
   QFont font_;
   PrintFont asked_;
   bool hasFont_ = false;
