@@ -9,7 +9,9 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -448,6 +450,58 @@ class PrintTest : public QObject {
 
   // A face named in the settings is used when it is installed; a missing one and the default
   // face fall back to the one the installer brings. The settings page shows the face used.
+  // A preview records its pages as pictures. Texts that mix Persian with digits or signs
+  // come out of a picture as they come out of a PDF or an image: the space between the words
+  // and the number, and the sign after a name, stay where the shaped line has them.
+  void previewPicturesKeepMixedTextsAsShaped() {
+    const std::string texts[] = {"\u202Bنخ معمولی 210-40", "\u202Bفیروزه ای*",
+                                 "\u202Bقیمت نخ خامه: 1/215/641", "\u202B 12"};
+    for (const std::string& text : texts) {
+      auto draw = [&text](QPaintDevice& device) {
+        QPainter painter(&device);
+        QPainterSurface surface(painter, 4000, 1000);
+        surface.BeginPage(1);
+        surface.SetFont(PrintFont{std::string(), 120});
+        surface.DrawText(200, 200, text, kAlignLeft);
+        surface.EndPage();
+      };
+      QPicture picture;
+      draw(picture);
+      // An image of the picture's resolution, so that both are drawn at one scale.
+      auto blank = [&picture] {
+        QImage image(600, 150, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(picture.logicalDpiX() / 0.0254));
+        image.setDotsPerMeterY(qRound(picture.logicalDpiY() / 0.0254));
+        image.fill(Qt::white);
+        return image;
+      };
+      QImage direct = blank();
+      draw(direct);
+      QImage replayed = blank();
+      {
+        QPainter painter(&replayed);
+        picture.play(&painter);
+      }
+      // Ink in the same columns, up to a pixel of antialiasing at the edges.
+      auto columns = [](const QImage& image) {
+        QList<int> out;
+        for (int x = 0; x < image.width(); ++x)
+          for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+              out << x;
+              break;
+            }
+        return out;
+      };
+      const QList<int> want = columns(direct), got = columns(replayed);
+      QVERIFY2(!want.isEmpty(), text.c_str());
+      int apart = 0;
+      for (int x : want)
+        if (!got.contains(x) && !got.contains(x - 1) && !got.contains(x + 1)) ++apart;
+      QVERIFY2(apart <= 1, (text + ": " + std::to_string(apart) + " columns moved").c_str());
+    }
+  }
+
   void fontSlotsResolveToInstalledFaces() {
     const QString fallback = QString::fromUtf8(kFallbackPrintFace);
     const struct {
