@@ -28,28 +28,6 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The glyphs of a shaped text less those that draw nothing and take no room: the
-// direction marks and embeddings in front of numbers and symbols come out of shaping as an
-// empty glyph sharing the next glyph's place. A map's page carries thousands of them.
-QList<QGlyphRun> WithoutInvisibleMarks(QList<QGlyphRun> runs) {
-  for (QGlyphRun& run : runs) {
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    QList<quint32> keptIndexes;
-    QList<QPointF> keptPositions;
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-      const bool sharesNext = i + 1 < positions.size() && positions[i] == positions[i + 1];
-      if (sharesNext && run.rawFont().pathForGlyph(indexes[i]).isEmpty()) continue;
-      keptIndexes.append(indexes[i]);
-      keptPositions.append(positions[i]);
-    }
-    if (keptIndexes.size() == indexes.size()) continue;
-    run.setGlyphIndexes(keptIndexes);
-    run.setPositions(keptPositions);
-  }
-  return runs;
-}
-
 // Whether a text holds right-to-left letters beside anything but right-to-left letters and
 // the spaces and marks between them: digits, signs, left-to-right letters. Such a text is
 // laid out in pieces whose order and spacing depend on the whole line. The invisible
@@ -136,24 +114,48 @@ void QPainterSurface::BeginPage(int) {
 
 void QPainterSurface::EndPage() { FlushGlyphs(); }
 
-void QPainterSurface::QueueGlyphs(const QGlyphRun& run, QPointF at) {
+// The glyphs of a shaped text less those that draw nothing and take no room: the direction
+// marks and embeddings in front of numbers and symbols come out of shaping as an empty glyph
+// sharing the next glyph's place. A map's page carries thousands of them.
+std::vector<QPainterSurface::GlyphRun> QPainterSurface::RunsOf(const QTextLayout& layout) {
+  std::vector<GlyphRun> out;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    GlyphRun kept;
+    const QRawFont font = run.rawFont();
+    const auto known = std::find(fonts_.begin(), fonts_.end(), font);
+    kept.font = int(known - fonts_.begin());
+    if (known == fonts_.end()) fonts_.push_back(font);
+    kept.flags = run.flags();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      const bool sharesNext = i + 1 < positions.size() && positions[i] == positions[i + 1];
+      if (sharesNext && font.pathForGlyph(indexes[i]).isEmpty()) continue;
+      kept.indexes.append(indexes[i]);
+      kept.positions.append(positions[i]);
+    }
+    if (!kept.indexes.isEmpty()) out.push_back(std::move(kept));
+  }
+  return out;
+}
+
+void QPainterSurface::QueueGlyphs(const GlyphRun& run, QPointF at) {
   if (!pending_.indexes.isEmpty() &&
-      (pending_.color != textColor_ || pending_.flags != run.flags() ||
-       pending_.font != run.rawFont()))
+      (pending_.font != run.font || pending_.flags != run.flags || pending_.color != textColor_))
     FlushGlyphs();
   if (pending_.indexes.isEmpty()) {
-    pending_.font = run.rawFont();
+    pending_.font = run.font;
     pending_.color = textColor_;
-    pending_.flags = run.flags();
+    pending_.flags = run.flags;
   }
-  pending_.indexes.append(run.glyphIndexes());
-  for (const QPointF& p : run.positions()) pending_.positions.append(p + at);
+  pending_.indexes.append(run.indexes);
+  for (const QPointF& p : run.positions) pending_.positions.append(p + at);
 }
 
 void QPainterSurface::FlushGlyphs() {
   if (pending_.indexes.isEmpty()) return;
   QGlyphRun run;
-  run.setRawFont(pending_.font);
+  run.setRawFont(fonts_[size_t(pending_.font)]);
   run.setFlags(pending_.flags);
   run.setGlyphIndexes(pending_.indexes);
   run.setPositions(pending_.positions);
@@ -234,10 +236,10 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text, unsigned ali
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    shaped.runs = WithoutInvisibleMarks(layout.glyphRuns());
+    shaped.runs = RunsOf(layout);
     shaped.shaped = true;
   }
-  for (const QGlyphRun& run : shaped.runs) QueueGlyphs(run, QPointF(left, y));
+  for (const GlyphRun& run : shaped.runs) QueueGlyphs(run, QPointF(left, y));
 }
 
 void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, unsigned flags) {
@@ -266,8 +268,7 @@ void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, un
   }
   layout.endLayout();
   const double top = (flags & kVCenter) ? box.top + (box.Height() - height) / 2 : box.top;
-  for (const QGlyphRun& run : WithoutInvisibleMarks(layout.glyphRuns()))
-    QueueGlyphs(run, QPointF(box.left, top));
+  for (const GlyphRun& run : RunsOf(layout)) QueueGlyphs(run, QPointF(box.left, top));
 }
 
 void QPainterSurface::SetTextColor(uint32_t color) { textColor_ = ToQColor(color); }

@@ -21,11 +21,13 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "core/print/surface.h"
 
 class QPainter;
+class QTextLayout;
 class QPagedPaintDevice;
 
 namespace nilgo {
@@ -63,11 +65,19 @@ class QPainterSurface : public Surface {
   static QImage ToQImage(const DesignImage& image);
 
  private:
+  // A shaped run of glyphs in one font, the font as a number (fonts_) so that runs compare
+  // cheaply while they are queued.
+  struct GlyphRun {
+    int font = -1;
+    QGlyphRun::GlyphRunFlags flags;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+  };
   struct Shaped {
     TextExtent extent;
     double ascent = 0;
     bool mixesDirections = false;
-    QList<QGlyphRun> runs;  // filled on first drawing
+    std::vector<GlyphRun> runs;  // filled on first drawing
     bool shaped = false;
   };
   void Init();
@@ -75,7 +85,9 @@ class QPainterSurface : public Surface {
   // Glyphs wait here while texts of one font and colour follow each other,
   // and go out as one run before anything else is drawn: the page then carries one text
   // object for a thousand symbols of a map instead of a thousand.
-  void QueueGlyphs(const QGlyphRun& run, QPointF at);
+  void QueueGlyphs(const GlyphRun& run, QPointF at);
+  // The runs of a laid-out text, less the marks that draw nothing.
+  std::vector<GlyphRun> RunsOf(const QTextLayout& layout);
   void FlushGlyphs();
   int Dpi() const;
   Shaped& Lookup(std::string_view text);
@@ -102,8 +114,9 @@ class QPainterSurface : public Surface {
   using ShapeTable = std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>>;
   ShapeTable* shapes_ = nullptr;
   std::unordered_map<std::string, ShapeTable> byFont_;
+  std::vector<QRawFont> fonts_;
   struct PendingGlyphs {
-    QRawFont font;
+    int font = -1;
     QColor color;
     QGlyphRun::GlyphRunFlags flags;
     QList<quint32> indexes;
