@@ -269,12 +269,16 @@ uint16_t NearestIndex(uint32_t color, const std::vector<LabColour>& palette) {
 // Which palette colours can be nearest to a pixel of each occupied cell. The cell's pixels lie
 // within radius of its mean (the farthest of its eight corners, with a margin for the bend of
 // the space), so only colours no farther than the nearest plus twice the radius can win. Most
-// cells have one; the pixels of the rest are measured one by one against their few.
+// cells have one. A cell of several that holds at least as many pixels as shades gets a table of
+// the nearest colour of each of its 64 shades, worked out once; the pixels of the rest are
+// measured one by one against their few. Table or not, a pixel gets the same colour: the one
+// NearestOf gives for its shade.
 class CellMap {
  public:
   CellMap(const Histogram& h, const std::vector<LabColour>& labs) : labs_(labs), cells_(kCells, 0) {
     constexpr int side = 1 << kCellShift;
     std::vector<float> d(labs.size());
+    std::vector<int> tabled;
     for (int c : h.occupied) {
       const LabColour mean = LabFromColor(CellMean(h, c));
       const uint32_t corner = CellCentre(c);
@@ -298,29 +302,73 @@ class CellMap {
         candidates_.resize(at);
       } else {
         cells_[size_t(c)] = kMany | uint32_t(at);
+        if (h.count[size_t(c)] >= kShadesPerCell) tabled.push_back(c);
       }
     }
+    // The tables are filled on two threads, each its own cells.
+    shades_.resize(tabled.size() * kShadesPerCell);
+    for (size_t t = 0; t < tabled.size(); ++t) {
+      uint32_t& cell = cells_[size_t(tabled[t])];
+      const uint32_t list = cell & ~kMany;
+      cell = kTable | uint32_t(t);
+      listOfTable_.push_back(list);
+    }
+    auto fill = [&](size_t from, size_t to) {
+      for (size_t t = from; t < to; ++t) {
+        const uint32_t corner = CellCentre(tabled[t]);
+        const int r0 = ColorR(corner) & ~(side - 1), g0 = ColorG(corner) & ~(side - 1),
+                  b0 = ColorB(corner) & ~(side - 1);
+        uint8_t* table = &shades_[t * kShadesPerCell];
+        for (int r = 0; r < side; ++r)
+          for (int g = 0; g < side; ++g)
+            for (int b = 0; b < side; ++b)
+              table[ShadeOf(r, g, b)] = NearestOf(listOfTable_[t], uint8_t(r0 + r),
+                                                  uint8_t(g0 + g), uint8_t(b0 + b));
+      }
+    };
+    std::thread other(fill, tabled.size() / 2, tabled.size());
+    fill(0, tabled.size() / 2);
+    other.join();
   }
 
   uint8_t Map(const uint8_t* bgr) const {
     const uint32_t cell = cells_[size_t(CellOfBgr(bgr))];
-    if (!(cell & kMany)) return uint8_t(cell);
-    const uint16_t* list = &candidates_[cell & ~kMany];
-    const LabColour p = lab_(bgr[2], bgr[1], bgr[0]);
-    uint16_t best = list[1];
+    if (!(cell & (kMany | kTable))) return uint8_t(cell);
+    if (cell & kTable)
+      return shades_[size_t(cell & ~kTable) * kShadesPerCell +
+                     size_t(ShadeOf(bgr[2], bgr[1], bgr[0]))];
+    return NearestOf(cell & ~kMany, bgr[2], bgr[1], bgr[0]);
+  }
+
+ private:
+  static constexpr uint32_t kMany = 0x80000000u, kTable = 0x40000000u;
+  static constexpr int kShadesPerCell = 1 << (3 * kCellShift);
+  static constexpr int kShadeMask = (1 << kCellShift) - 1;
+
+  static int ShadeOf(int r, int g, int b) {
+    return (r & kShadeMask) << (2 * kCellShift) | (g & kShadeMask) << kCellShift |
+           (b & kShadeMask);
+  }
+
+  // The nearest of a cell's candidates (at list in candidates_) to one shade; ties go to the
+  // lower index.
+  uint8_t NearestOf(uint32_t list, uint8_t r, uint8_t g, uint8_t b) const {
+    const uint16_t* l = &candidates_[list];
+    const LabColour p = lab_(r, g, b);
+    uint16_t best = l[1];
     float bestD = LabDistance2(p, labs_[best]);
-    for (int i = 2; i <= list[0]; ++i) {
-      const float d = LabDistance2(p, labs_[list[i]]);
-      if (d < bestD || (d == bestD && list[i] < best)) bestD = d, best = list[i];
+    for (int i = 2; i <= l[0]; ++i) {
+      const float d = LabDistance2(p, labs_[l[i]]);
+      if (d < bestD || (d == bestD && l[i] < best)) bestD = d, best = l[i];
     }
     return uint8_t(best);
   }
 
- private:
-  static constexpr uint32_t kMany = 0x80000000u;
   const std::vector<LabColour>& labs_;
   std::vector<uint32_t> cells_;
   std::vector<uint16_t> candidates_;  // per cell of several: their count, then their indices
+  std::vector<uint32_t> listOfTable_;  // per table: its cell's list in candidates_
+  std::vector<uint8_t> shades_;        // per table: the nearest colour of each of 64 shades
   FastLab lab_;
 };
 
