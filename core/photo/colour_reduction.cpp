@@ -117,6 +117,49 @@ int Nearest(const LabColour& p, const std::vector<LabColour>& centres) {
   return best;
 }
 
+// The same choice as Nearest, and the squared distance to the runner-up.
+int Nearest(const LabColour& p, const std::vector<LabColour>& centres, float& second) {
+  int best = 0;
+  float bestD = std::numeric_limits<float>::max();
+  second = std::numeric_limits<float>::max();
+  for (size_t k = 0; k < centres.size(); ++k) {
+    const float d = LabDistance2(p, centres[k]);
+    if (d < bestD) {
+      second = bestD, bestD = d, best = int(k);
+    } else if (d < second) {
+      second = d;
+    }
+  }
+  return best;
+}
+
+// For each shade, a floor under its distance to every centre but its own: the distance to the
+// runner-up when it was last searched, less how far any centre has moved since. A shade whose
+// own centre is nearer than that floor, by more than any rounding, has no nearer centre, so
+// the search would only find its own again and is skipped. Once the clusters settle most
+// shades are skipped.
+class RunnerUpFloor {
+ public:
+  explicit RunnerUpFloor(size_t shades) : floor_(shades, 0.0) {}
+
+  bool OwnIsNearest(size_t i, float own2) const {
+    const double own = std::sqrt(double(own2));
+    return own * (1 + 1e-5) + 1e-4 < floor_[i] - drift_;
+  }
+  void Searched(size_t i, float second2) {
+    const double second = std::sqrt(double(second2));
+    floor_[i] = second * (1 - 1e-6) - 1e-4 + drift_;
+  }
+  // The centres moved, the farthest by this squared distance.
+  void Moved(float farthest2) {
+    if (farthest2 > 0) drift_ += std::sqrt(double(farthest2)) * (1 + 1e-6) + 1e-5;
+  }
+
+ private:
+  std::vector<double> floor_;  // each held as floor + drift at the time it was set
+  double drift_ = 0;
+};
+
 // Greedy k-means++ from a fixed seed: for each new centre a few shades are drawn with
 // probability proportional to their weight times their squared distance from the centres
 // already there (fixed ones included), and the one that leaves the least error is taken. The
@@ -174,9 +217,11 @@ void HalfGaps(const std::vector<LabColour>& centres, std::vector<float>& halfGap
 
 // Lloyd's refinement of the centres from fixedCount on, until no shade changes its cluster.
 // A shade keeps its cluster without a search when it is nearer to its centre than half the
-// distance from that centre to any other, which spares most of the work once clusters settle.
+// distance from that centre to any other, or than its floor (RunnerUpFloor), which spares most
+// of the work once clusters settle.
 int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabColour>& centres,
-           std::vector<int>& assignment, const ReductionProgress& progress, bool& cancelled) {
+           std::vector<int>& assignment, RunnerUpFloor& floor, const ReductionProgress& progress,
+           bool& cancelled) {
   const size_t k = centres.size();
   assignment.assign(points.size(), -1);
   std::vector<double> sums(k * 3), weights(k);
@@ -187,8 +232,13 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
     size_t changed = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       const int a = assignment[i];
-      if (a >= 0 && LabDistance2(points[i].lab, centres[size_t(a)]) <= halfGap[size_t(a)]) continue;
-      const int n = Nearest(points[i].lab, centres);
+      if (a >= 0) {
+        const float own2 = LabDistance2(points[i].lab, centres[size_t(a)]);
+        if (own2 <= halfGap[size_t(a)] || floor.OwnIsNearest(i, own2)) continue;
+      }
+      float second2 = 0;
+      const int n = Nearest(points[i].lab, centres, second2);
+      floor.Searched(i, second2);
       if (n != a) ++changed, assignment[i] = n;
     }
     if (changed == 0) break;
@@ -201,10 +251,13 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
       sums[a * 3 + 2] += points[i].weight * points[i].lab.b;
       weights[a] += points[i].weight;
     }
+    float farthest2 = 0;
     for (size_t c = fixedCount; c < k; ++c) {
+      const LabColour was = centres[c];
       if (weights[c] > 0) {
         centres[c] = {float(sums[c * 3] / weights[c]), float(sums[c * 3 + 1] / weights[c]),
                       float(sums[c * 3 + 2] / weights[c])};
+        farthest2 = std::max(farthest2, LabDistance2(was, centres[c]));
         continue;
       }
       // An emptied cluster moves to the shade that is served worst.
@@ -216,7 +269,9 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
         if (cost > worstCost) worstCost = cost, worst = i;
       }
       centres[c] = points[worst].lab;
+      farthest2 = std::max(farthest2, LabDistance2(was, centres[c]));
     }
+    floor.Moved(farthest2);
     if (progress && !progress(30 + std::min(iteration, 50))) {
       cancelled = true;
       return iteration;
@@ -230,7 +285,8 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
 // geometric median of its cluster, which lowers the mean error by a few per cent. Distances
 // below a quarter of a unit count as a quarter, so a shade on a centre cannot pin it.
 void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
-                         std::vector<LabColour>& centres, std::vector<int>& assignment) {
+                         std::vector<LabColour>& centres, std::vector<int>& assignment,
+                         RunnerUpFloor& floor) {
   constexpr int kPasses = 32;
   const size_t k = centres.size();
   std::vector<double> sums(k * 3), weights(k);
@@ -241,7 +297,11 @@ void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
     HalfGaps(centres, halfGap);
     for (size_t i = 0; i < points.size(); ++i) {
       const float own = LabDistance2(points[i].lab, centres[size_t(assignment[i])]);
-      if (own > halfGap[size_t(assignment[i])]) assignment[i] = Nearest(points[i].lab, centres);
+      if (own > halfGap[size_t(assignment[i])] && !floor.OwnIsNearest(i, own)) {
+        float second2 = 0;
+        assignment[i] = Nearest(points[i].lab, centres, second2);
+        floor.Searched(i, second2);
+      }
       const size_t a = size_t(assignment[i]);
       const double d = std::max(0.25, std::sqrt(double(LabDistance2(points[i].lab, centres[a]))));
       const double w = points[i].weight / d;
@@ -258,6 +318,7 @@ void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
       moved = std::max(moved, LabDistance2(next, centres[c]));
       centres[c] = next;
     }
+    floor.Moved(moved);
     if (moved < 1e-4f) break;
   }
 }
@@ -565,13 +626,14 @@ ReductionResult ReduceColours(const DesignImage& picture, const ReductionOptions
     for (uint32_t c : palette) centres.push_back(LabFromColor(c));
     StartCentres(points, chosen, centres);
     std::vector<int> assignment;
+    RunnerUpFloor floor(points.size());
     bool stop = false;
-    result.iterations = Refine(points, fixedCount, centres, assignment, progress, stop);
+    result.iterations = Refine(points, fixedCount, centres, assignment, floor, progress, stop);
     if (stop) {
       result.cancelled = true;
       return result;
     }
-    PolishTowardMedians(points, fixedCount, centres, assignment);
+    PolishTowardMedians(points, fixedCount, centres, assignment, floor);
     for (size_t c = fixedCount; c < centres.size(); ++c) palette.push_back(ColorFromLab(centres[c]));
   }
   if (palette.empty()) {
