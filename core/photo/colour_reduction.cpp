@@ -57,9 +57,9 @@ struct Histogram {
   std::vector<int> occupied;
 };
 
-void BuildHistogram(const DesignImage& picture, Histogram& h) {
+void CountRows(const DesignImage& picture, int from, int to, Histogram& h) {
   const int w = picture.GetWidth();
-  for (int y = 0; y < picture.GetHeight(); ++y) {
+  for (int y = from; y < to; ++y) {
     const uint8_t* p = picture.RawRow(y);
     for (int x = 0; x < w; ++x, p += 3) {
       const int c = CellOfBgr(p);
@@ -70,6 +70,18 @@ void BuildHistogram(const DesignImage& picture, Histogram& h) {
       s[2] += p[0];
     }
   }
+}
+
+// The two halves of the picture are counted on two threads; the sums are whole numbers, so
+// adding the halves gives exactly what one pass would.
+void BuildHistogram(const DesignImage& picture, Histogram& h) {
+  const int half = picture.GetHeight() / 2;
+  Histogram other;
+  std::thread second([&] { CountRows(picture, half, picture.GetHeight(), other); });
+  CountRows(picture, 0, half, h);
+  second.join();
+  for (size_t c = 0; c < size_t(kCells); ++c) h.count[c] += other.count[c];
+  for (size_t i = 0; i < h.sum.size(); ++i) h.sum[i] += other.sum[i];
   for (int c = 0; c < kCells; ++c)
     if (h.count[size_t(c)]) h.occupied.push_back(c);
 }
