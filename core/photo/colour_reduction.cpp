@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/photo/lab_colour.h"
+#include "core/util/large_buffer.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -52,8 +53,12 @@ struct Random {
 };
 
 struct Histogram {
+  Histogram() {
+    ReserveLargeBuffer(sum, size_t(kCells) * 3);
+    sum.resize(size_t(kCells) * 3);
+  }
   std::vector<uint32_t> count = std::vector<uint32_t>(kCells, 0);
-  std::vector<uint64_t> sum = std::vector<uint64_t>(size_t(kCells) * 3, 0);  // r, g, b
+  std::vector<uint64_t> sum;  // r, g, b of each cell
   std::vector<int> occupied;
 };
 
@@ -72,16 +77,22 @@ void CountRows(const DesignImage& picture, int from, int to, Histogram& h) {
   }
 }
 
-// The two halves of the picture are counted on two threads; the sums are whole numbers, so
-// adding the halves gives exactly what one pass would.
+// A large picture is counted in two halves on two threads; the sums are whole numbers, so
+// adding the halves gives exactly what one pass would. A small one is not worth the second
+// histogram's megabytes.
 void BuildHistogram(const DesignImage& picture, Histogram& h) {
-  const int half = picture.GetHeight() / 2;
-  Histogram other;
-  std::thread second([&] { CountRows(picture, half, picture.GetHeight(), other); });
-  CountRows(picture, 0, half, h);
-  second.join();
-  for (size_t c = 0; c < size_t(kCells); ++c) h.count[c] += other.count[c];
-  for (size_t i = 0; i < h.sum.size(); ++i) h.sum[i] += other.sum[i];
+  constexpr int64_t kWorthTwoThreads = 1 << 20;
+  if (int64_t(picture.GetWidth()) * picture.GetHeight() < kWorthTwoThreads) {
+    CountRows(picture, 0, picture.GetHeight(), h);
+  } else {
+    const int half = picture.GetHeight() / 2;
+    Histogram other;
+    std::thread second([&] { CountRows(picture, half, picture.GetHeight(), other); });
+    CountRows(picture, 0, half, h);
+    second.join();
+    for (size_t c = 0; c < size_t(kCells); ++c) h.count[c] += other.count[c];
+    for (size_t i = 0; i < h.sum.size(); ++i) h.sum[i] += other.sum[i];
+  }
   for (int c = 0; c < kCells; ++c)
     if (h.count[size_t(c)]) h.occupied.push_back(c);
 }
