@@ -52,13 +52,10 @@ struct Random {
   double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
 };
 
+// Only the pages of cells the picture's colours fall in are ever written.
 struct Histogram {
-  Histogram() {
-    ReserveLargeBuffer(sum, size_t(kCells) * 3);
-    sum.resize(size_t(kCells) * 3);
-  }
-  std::vector<uint32_t> count = std::vector<uint32_t>(kCells, 0);
-  std::vector<uint64_t> sum;  // r, g, b of each cell
+  ZeroedArray<uint32_t> count{kCells};
+  ZeroedArray<uint64_t> sum{size_t(kCells) * 3};  // r, g, b of each cell
   std::vector<int> occupied;
 };
 
@@ -90,8 +87,11 @@ void BuildHistogram(const DesignImage& picture, Histogram& h) {
     std::thread second([&] { CountRows(picture, half, picture.GetHeight(), other); });
     CountRows(picture, 0, half, h);
     second.join();
-    for (size_t c = 0; c < size_t(kCells); ++c) h.count[c] += other.count[c];
-    for (size_t i = 0; i < h.sum.size(); ++i) h.sum[i] += other.sum[i];
+    for (size_t c = 0; c < size_t(kCells); ++c) {
+      if (!other.count[c]) continue;
+      h.count[c] += other.count[c];
+      for (size_t i = c * 3; i < c * 3 + 3; ++i) h.sum[i] += other.sum[i];
+    }
   }
   for (int c = 0; c < kCells; ++c)
     if (h.count[size_t(c)]) h.occupied.push_back(c);
@@ -359,7 +359,7 @@ uint16_t NearestIndex(uint32_t color, const std::vector<LabColour>& palette) {
 // NearestOf gives for its shade.
 class CellMap {
  public:
-  CellMap(const Histogram& h, const std::vector<LabColour>& labs) : labs_(labs), cells_(kCells, 0) {
+  CellMap(const Histogram& h, const std::vector<LabColour>& labs) : labs_(labs), cells_(kCells) {
     constexpr int side = 1 << kCellShift;
     std::vector<float> d(labs.size());
     std::vector<int> tabled;
@@ -449,7 +449,7 @@ class CellMap {
   }
 
   const std::vector<LabColour>& labs_;
-  std::vector<uint32_t> cells_;
+  ZeroedArray<uint32_t> cells_;
   std::vector<uint16_t> candidates_;  // per cell of several: their count, then their indices
   std::vector<uint32_t> listOfTable_;  // per table: its cell's list in candidates_
   std::vector<uint8_t> shades_;        // per table: the nearest colour of each of 64 shades

@@ -6,6 +6,9 @@
 // decoding it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace nilgo {
@@ -24,5 +27,31 @@ void ReserveLargeBuffer(std::vector<T>& items, size_t count) {
   room.insert(room.end(), items.begin(), items.end());
   items.swap(room);
 }
+
+// A fixed array of zeros of a plain type, for tables far larger than what is written in them
+// (a histogram of every possible colour). Memory fresh from the system is zero already, so only
+// the pages written to are ever touched, and a large one asks for large pages.
+template <class T>
+class ZeroedArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  explicit ZeroedArray(size_t count)
+      : items_(static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)))), count_(count) {
+    if (items_ == nullptr) throw std::bad_alloc();
+    AdviseLargePages(items_, count * sizeof(T));
+  }
+  ~ZeroedArray() { std::free(items_); }
+  ZeroedArray(const ZeroedArray&) = delete;
+  ZeroedArray& operator=(const ZeroedArray&) = delete;
+
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  size_t size() const { return count_; }
+
+ private:
+  T* items_;
+  size_t count_;
+};
 
 }  // namespace nilgo

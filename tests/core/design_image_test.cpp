@@ -71,6 +71,17 @@ TEST(LargeBufferTest, ReserveKeepsTheContent) {
   }
 }
 
+TEST(LargeBufferTest, ZeroedArrayStartsAtZero) {
+  for (const size_t count : {size_t(1), size_t(1000), size_t(3) << 20}) {
+    ZeroedArray<uint64_t> items(count);
+    ASSERT_EQ(items.size(), count);
+    for (size_t i = 0; i < count; i += 997) ASSERT_EQ(items[i], 0u) << i;
+    EXPECT_EQ(items[count - 1], 0u);
+    items[count - 1] = 42;
+    EXPECT_EQ(items[count - 1], 42u);
+  }
+}
+
 // Entries past the colour count read as empty slots. An empty slot written there changes
 // nothing; a colour written there grows the count to hold it, so it is never lost.
 TEST(DesignImageTest, PaletteOutsideColourCountReadsDisabledAndGrowsForAColour) {
