@@ -198,7 +198,7 @@ void DesignActions::PictureToDesign() {
   if (!made) return;
   if (MakeDesignFromPicture(doc, std::move(made->design))) {
     emit DesignChanged();
-    if (made->before) emit FiguresBeforeAfter(*made->before);
+    emit FiguresBeforeAfter(made->before);
   }
   UpdateAvailability();
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/dialogs/picture_design_dialog.h"
@@ -71,9 +72,9 @@ class DesignActions : public QObject {
   void DesignChanged();
   // Paste with no design open: the window makes a new design from the clipboard.
   void PasteWithoutDesign();
-  // The clean-up or the photo dialog changed the active design: its weaver's figures before
-  // the clean-up, to show beside the figures now.
-  void FiguresBeforeAfter(const nilgo::WeavingFigures& before);
+  // The clean-up or the photo dialog changed the active design: its weaver's figures are to
+  // be shown, beside those before the clean-up when there was one.
+  void FiguresBeforeAfter(const std::optional<nilgo::WeavingFigures>& before);
 
  private:
   void Undo();

@@ -63,6 +63,8 @@ class CleanUpWindow : public QDialog {
     figures_ = new QLabel(this);
     figures_->setTextFormat(Qt::RichText);
     figures_->setObjectName(QStringLiteral("figures"));
+    // The table has its full size from the start; the figures after follow from the thread.
+    figures_->setText(WeavingFiguresTable(&before_, before_));
     top->addWidget(figures_);
     changes_ = new QLabel(this);
     changes_->setObjectName(QStringLiteral("changes"));

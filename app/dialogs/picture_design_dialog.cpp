@@ -183,14 +183,21 @@ class PictureDesignWindow : public QDialog {
     reduction->addRow(U(kMinRunText), minRun_);
     choices->addLayout(reduction);
     choices->addWidget(CardGroup());
+    choices->addStretch();
+
+    // The photo and the design side by side, the weaver's figures of the design under them.
+    auto* pictures = new QVBoxLayout;
+    body->addLayout(pictures);
+    auto* sideBySide = new QHBoxLayout;
+    pictures->addLayout(sideBySide);
+    sideBySide->addWidget(Framed(U(kPhotoText), photo_ = new QLabel(this)));
+    sideBySide->addWidget(Framed(U(kDesignText), design_ = new QLabel(this)));
     figures_ = new QLabel(this);
     figures_->setWordWrap(true);
     figures_->setTextFormat(Qt::RichText);
-    choices->addWidget(figures_);
-    choices->addStretch();
-
-    body->addWidget(Framed(U(kPhotoText), photo_ = new QLabel(this)));
-    body->addWidget(Framed(U(kDesignText), design_ = new QLabel(this)));
+    figures_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    pictures->addWidget(figures_);
+    pictures->addStretch();
     photo_->setPixmap(Preview(picture));
     width_->setObjectName(QStringLiteral("width"));
     height_->setObjectName(QStringLiteral("height"));

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -81,7 +82,8 @@ WeavingFiguresPane::WeavingFiguresPane(CDemoDoc& doc, const WeavingRates& rates,
   top->addWidget(title);
   totals_ = new QLabel(this);
   totals_->setTextFormat(Qt::RichText);
-  totals_->setWordWrap(true);
+  // The figures' names stay on one line: the pane is as wide as its table needs.
+  totals_->setWordWrap(false);
   totals_->setObjectName(QStringLiteral("totals"));
   top->addWidget(totals_);
 
@@ -93,6 +95,7 @@ WeavingFiguresPane::WeavingFiguresPane(CDemoDoc& doc, const WeavingRates& rates,
   rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
   rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rows_->setMinimumHeight(120);
   top->addWidget(rows_, 1);
 
   auto* ratesBox = new QGroupBox(U(kRatesText), this);
@@ -122,6 +125,8 @@ WeavingFiguresPane::WeavingFiguresPane(CDemoDoc& doc, const WeavingRates& rates,
   quiet_->setInterval(kQuietMs);
   connect(quiet_, &QTimer::timeout, this, &WeavingFiguresPane::RefreshNow);
   doc_.AddObserver(this);
+  // Counted at once, so the pane is docked at the size of what it shows.
+  RefreshNow();
 }
 
 WeavingFiguresPane::~WeavingFiguresPane() { doc_.RemoveObserver(this); }
@@ -146,6 +151,10 @@ void WeavingFiguresPane::RefreshNow() {
   if (before_ && !SameCounts(now, comparedWith_)) before_.reset();
   figures_ = std::move(now);
   model_->SetRows(figures_.rows);
+  // Every column of the rows in sight, without a sideways scroll bar.
+  rows_->resizeColumnsToContents();
+  rows_->setMinimumWidth(rows_->horizontalHeader()->length() +
+                         rows_->verticalScrollBar()->sizeHint().width() + 2 * rows_->frameWidth());
   ShowFigures();
 }
 

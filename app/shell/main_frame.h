@@ -154,7 +154,7 @@ class CMainFrame : public QMainWindow {
   // The weaver's figures pane of each design and the weaving rates (main_frame_figures.cpp).
   void BuildFiguresCommands();
   void ToggleFiguresPane();
-  void ShowFiguresBefore(const WeavingFigures& before);
+  void ShowFiguresBefore(const std::optional<WeavingFigures>& before);
   void ToggleWeavingBox();
   QString ClipLibraryFolder() const;
   // The coded-map entry command and each design's entry window (main_frame_codedmap.cpp).

@@ -43,12 +43,15 @@ void CMainFrame::ToggleFiguresPane() {
   UpdateCommands();
 }
 
-void CMainFrame::ShowFiguresBefore(const WeavingFigures& before) {
+// A photo just turned design has its colour card beside it now: the window is fitted to the
+// design and its card before the pane widens it further.
+void CMainFrame::ShowFiguresBefore(const std::optional<WeavingFigures>& before) {
   DesignWindow* window = ActiveDesignWindow();
   if (!window || !IsIndexedDesign(window->Document())) return;
+  if (!FiguresPaneOf(window, false)) FitDesignWindow(window);
   WeavingFiguresPane* pane = FiguresPaneOf(window, true);
   pane->show();
-  pane->ShowBefore(before);
+  if (before) pane->ShowBefore(*before);
   UpdateCommands();
 }
 

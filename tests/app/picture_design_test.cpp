@@ -174,9 +174,10 @@ class PictureDesignTest : public QObject {
     QCOMPARE(now.loneKnots, int64_t(0));
     QVERIFY(now.colourChanges < was.colourChanges);
     QCOMPARE(figures.count(), 1);
-    const auto before = figures.takeFirst().at(0).value<WeavingFigures>();
-    QCOMPARE(before.loneKnots, was.loneKnots);
-    QCOMPARE(before.colourChanges, was.colourChanges);
+    const auto before = figures.takeFirst().at(0).value<std::optional<WeavingFigures>>();
+    QVERIFY(before);
+    QCOMPARE(before->loneKnots, was.loneKnots);
+    QCOMPARE(before->colourChanges, was.colourChanges);
     QVERIFY(actions.UndoAction()->isEnabled());
     actions.UndoAction()->trigger();
     QVERIFY(doc.Background()->RawPixels() == design);
