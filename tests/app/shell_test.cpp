@@ -897,6 +897,28 @@ class ShellTest : public QObject {
     QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
   }
 
+  // The figures pane docks beside the canvas and the card; a window near the right edge of the
+  // area moves back into it as it widens, so neither the canvas nor the pane is out of sight.
+  void figuresPaneDocksWithinTheArea() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->resize(1200, 900);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    DesignWindow* window = frame->OpenDesign(Design(QStringLiteral("two.bmp"))).front();
+    const QWidget* area = frame->MdiArea()->viewport();
+    window->move(area->width() - window->width() - 4, 10);
+    QVERIFY(frame->IsCommandEnabled(kCmdWeavingFigures));
+    frame->Action(kCmdWeavingFigures)->trigger();
+    WeavingFiguresPane* pane = frame->FiguresPaneOf(window, false);
+    QVERIFY(pane && pane->isVisible());
+    QVERIFY(frame->Action(kCmdWeavingFigures)->isChecked());
+    QVERIFY(window->geometry().right() < area->width());
+    QVERIFY(window->x() >= 0);
+    QCOMPARE(window->Body()->indexOf(pane), window->Body()->count() - 1);
+    QCOMPARE(pane->Figures().width, 9);
+  }
+
   // The photo dialog is offered the cards of the open 8-bit designs; after it, and after the
   // clean-up, the design's "ارقام بافنده" pane shows the figures before and after. The rates
   // changed in one pane reach every pane and stay for the next run.
