@@ -103,7 +103,9 @@ QString WeavingFiguresTable(const WeavingFigures* before, const WeavingFigures& 
     std::function<QString(const WeavingFigures&)> value;
   };
   const Line lines[] = {
-      {"اندازه (گره)", [](const WeavingFigures& f) { return QStringLiteral("%1 × %2").arg(f.width).arg(f.height); }},
+      // The mark before the width keeps "width × height" in reading order in a right-to-left cell.
+      {"اندازه (گره)",
+       [](const WeavingFigures& f) { return QStringLiteral("\u200E%1 × %2").arg(f.width).arg(f.height); }},
       {"تعویض رنگ", [](const WeavingFigures& f) { return QString::number(f.colourChanges); }},
       {"میانگین طول ردیف یک رنگ", [](const WeavingFigures& f) { return QString::number(f.meanRunLength, 'f', 1); }},
       {"گره تنها", [](const WeavingFigures& f) { return QString::number(f.loneKnots); }},
