@@ -60,10 +60,15 @@ WeavingFigures ComputeWeavingFigures(const DesignImage& image, const WeavingRate
   f.colourChanges = f.runs - h;
   f.meanColoursPerRow = h ? double(colourSum) / h : 0;
   f.meanRunLength = f.runs ? double(f.knots) / double(f.runs) : 0;
-  if (rates.knotsPerDay > 0) f.tyingDays = double(f.knots) / rates.knotsPerDay;
-  if (rates.hoursPerDay > 0)
-    f.changingDays = double(f.colourChanges) * rates.secondsPerChange / (rates.hoursPerDay * 3600);
+  ApplyWeavingRates(f, rates);
   return f;
+}
+
+void ApplyWeavingRates(WeavingFigures& f, const WeavingRates& rates) {
+  f.tyingDays = rates.knotsPerDay > 0 ? double(f.knots) / rates.knotsPerDay : 0;
+  f.changingDays = rates.hoursPerDay > 0
+                       ? double(f.colourChanges) * rates.secondsPerChange / (rates.hoursPerDay * 3600)
+                       : 0;
 }
 
 }  // namespace nilgo

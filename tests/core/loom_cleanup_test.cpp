@@ -147,6 +147,15 @@ TEST(WeavingFigures, OfALiteralGrid) {
   EXPECT_DOUBLE_EQ(f.changingDays, 2.0);
   EXPECT_DOUBLE_EQ(f.Days(), 3.0);
 
+  // Other rates change the time only.
+  WeavingFigures slower = f;
+  rates.knotsPerDay = 6;
+  rates.hoursPerDay = 4;
+  ApplyWeavingRates(slower, rates);
+  EXPECT_DOUBLE_EQ(slower.tyingDays, 2.0);
+  EXPECT_DOUBLE_EQ(slower.changingDays, 1.0);
+  EXPECT_EQ(slower.colourChanges, f.colourChanges);
+
   DesignImage picture;
   picture.Create(3, 3, 24);
   EXPECT_EQ(ComputeWeavingFigures(picture).width, 0);
