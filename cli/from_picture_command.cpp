@@ -15,6 +15,7 @@
 #include "core/model/demo_doc.h"
 #include "core/photo/colour_reduction.h"
 #include "core/photo/loom_cleanup.h"
+#include "core/photo/picture_to_design.h"
 #include "core/photo/weaving_figures.h"
 
 namespace nilgo::cli {
@@ -175,10 +176,7 @@ int FromPicture(const std::vector<std::string>& args, std::ostream& out, std::os
       err << "nilgo-cli: " << o.card << ": a true-colour picture has no colour card\n";
       return 1;
     }
-    card->Slot(0).RebuildActiveColors();
-    for (const int i : card->Slot(0).activeColors)
-      options.fixed.push_back({cardImage->GetPaletteColorValue(i) & 0xFFFFFFu, cardImage->ColorName(i),
-                               cardImage->ColorMaterial(i)});
+    options.fixed = FixedColoursFromCard(*card);
     if (options.fixed.empty()) {
       err << "nilgo-cli: " << o.card << ": the colour card has no colour\n";
       return 1;

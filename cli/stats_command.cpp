@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include "cli_commands.h"
+#include "weaving_stats_command.h"
 #include "core/colorcard/yarn_stats.h"
+#include "core/photo/weaving_figures.h"
 #include "core/model/demo_doc.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/text.h"
@@ -87,6 +89,8 @@ int Stats(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
   const int64_t carpets = o.carpets ? *o.carpets : settings.CarpetCount;
   const YarnReport report = BuildYarnReport(*image, doc->ColorCardList(), settings, carpets);
+  const WeavingRates rates;
+  const WeavingFigures weaving = ComputeWeavingFigures(*image, rates);
 
   if (o.json) {
     out << "{\n  \"design\": " << JsonText(o.design) << ",\n  \"carpets\": " << carpets
@@ -114,7 +118,9 @@ int Stats(const std::vector<std::string>& args, std::ostream& out, std::ostream&
       first = false;
     }
     out << "\n  ],\n  \"lots\": " << report.lots << ",\n  \"dyeingPrice\": " << report.dyeingPrice
-        << ",\n  \"yarnPrice\": " << report.yarnPrice << "\n}\n";
+        << ",\n  \"yarnPrice\": " << report.yarnPrice << ",\n  \"weaving\": ";
+    WriteWeavingFiguresJson(out, weaving, rates, "  ");
+    out << "\n}\n";
     return 0;
   }
 
@@ -135,6 +141,8 @@ int Stats(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
   out << "dye lots: " << report.lots << "\ndyeing price: " << PriceText(report.dyeingPrice)
       << "\nyarn price: " << PriceText(report.yarnPrice) << "\n";
+  out << "\nweaver's figures\n";
+  WriteWeavingFiguresText(out, weaving, rates);
   return 0;
 }
 

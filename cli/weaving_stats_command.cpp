@@ -26,6 +26,41 @@ bool PositiveNumber(const std::string& text, double& value) {
 
 }  // namespace
 
+void WriteWeavingFiguresJson(std::ostream& out, const WeavingFigures& f, const WeavingRates& rates,
+                             const std::string& indent) {
+  const std::string in = indent + "  ";
+  out << "{\n" << in << "\"width\": " << f.width << ",\n" << in << "\"height\": " << f.height << ",\n"
+      << in << "\"knots\": " << f.knots << ",\n" << in << "\"runs\": " << f.runs << ",\n" << in
+      << "\"colourChanges\": " << f.colourChanges << ",\n" << in << "\"loneKnots\": " << f.loneKnots
+      << ",\n" << in << "\"mostColoursInRow\": " << f.mostColoursInRow << ",\n" << in
+      << "\"meanColoursPerRow\": " << Fixed(f.meanColoursPerRow, 3) << ",\n" << in
+      << "\"meanRunLength\": " << Fixed(f.meanRunLength, 3) << ",\n" << in
+      << "\"rates\": {\"knotsPerDay\": " << rates.knotsPerDay
+      << ", \"secondsPerChange\": " << rates.secondsPerChange << ", \"hoursPerDay\": " << rates.hoursPerDay
+      << "},\n" << in << "\"days\": {\"tying\": " << Fixed(f.tyingDays, 3) << ", \"changing\": "
+      << Fixed(f.changingDays, 3) << ", \"total\": " << Fixed(f.Days(), 3) << "},\n" << in << "\"rows\": [";
+  for (size_t y = 0; y < f.rows.size(); ++y)
+    out << (y ? "," : "") << "\n" << in << "  {\"row\": " << y + 1 << ", \"runs\": " << f.rows[y].runs
+        << ", \"loneKnots\": " << f.rows[y].loneKnots << ", \"colours\": " << f.rows[y].colours << "}";
+  out << (f.rows.empty() ? "" : "\n" + in) << "]\n" << indent << "}";
+}
+
+void WriteWeavingFiguresText(std::ostream& out, const WeavingFigures& f, const WeavingRates& rates) {
+  out << "size: " << f.width << " x " << f.height << " knots (" << f.knots << " knots)\n"
+      << "runs: " << f.runs << " (" << f.colourChanges << " colour changes), mean run "
+      << Fixed(f.meanRunLength, 2) << " knots\n"
+      << "lone knots: " << f.loneKnots << "\n"
+      << "colours in a row: at most " << f.mostColoursInRow << ", " << Fixed(f.meanColoursPerRow, 2)
+      << " on average\n"
+      << "weaving time: " << Fixed(f.Days(), 1) << " working days (" << Fixed(f.tyingDays, 1)
+      << " tying at " << rates.knotsPerDay << " knots a day, " << Fixed(f.changingDays, 1)
+      << " changing yarns at " << rates.secondsPerChange << " s each, " << rates.hoursPerDay
+      << "-hour days)\n"
+      << "row\truns\tlone\tcolours\n";
+  for (size_t y = 0; y < f.rows.size(); ++y)
+    out << y + 1 << "\t" << f.rows[y].runs << "\t" << f.rows[y].loneKnots << "\t" << f.rows[y].colours << "\n";
+}
+
 int WeavingStats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   bool json = false, optionsEnded = false;
@@ -67,35 +102,12 @@ int WeavingStats(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   const WeavingFigures f = ComputeWeavingFigures(image, rates);
   if (json) {
-    out << "{\n  \"width\": " << f.width << ",\n  \"height\": " << f.height << ",\n  \"knots\": " << f.knots
-        << ",\n  \"runs\": " << f.runs << ",\n  \"colourChanges\": " << f.colourChanges
-        << ",\n  \"loneKnots\": " << f.loneKnots << ",\n  \"mostColoursInRow\": " << f.mostColoursInRow
-        << ",\n  \"meanColoursPerRow\": " << Fixed(f.meanColoursPerRow, 3)
-        << ",\n  \"meanRunLength\": " << Fixed(f.meanRunLength, 3)
-        << ",\n  \"rates\": {\"knotsPerDay\": " << rates.knotsPerDay
-        << ", \"secondsPerChange\": " << rates.secondsPerChange << ", \"hoursPerDay\": " << rates.hoursPerDay
-        << "},\n  \"days\": {\"tying\": " << Fixed(f.tyingDays, 3) << ", \"changing\": "
-        << Fixed(f.changingDays, 3) << ", \"total\": " << Fixed(f.Days(), 3) << "},\n  \"rows\": [";
-    for (size_t y = 0; y < f.rows.size(); ++y)
-      out << (y ? "," : "") << "\n    {\"row\": " << y + 1 << ", \"runs\": " << f.rows[y].runs
-          << ", \"loneKnots\": " << f.rows[y].loneKnots << ", \"colours\": " << f.rows[y].colours << "}";
-    out << (f.rows.empty() ? "" : "\n  ") << "]\n}\n";
+    WriteWeavingFiguresJson(out, f, rates, "");
+    out << "\n";
     return 0;
   }
-  out << "file: " << positional[0] << "\n"
-      << "size: " << f.width << " x " << f.height << " knots (" << f.knots << " knots)\n"
-      << "runs: " << f.runs << " (" << f.colourChanges << " colour changes), mean run "
-      << Fixed(f.meanRunLength, 2) << " knots\n"
-      << "lone knots: " << f.loneKnots << "\n"
-      << "colours in a row: at most " << f.mostColoursInRow << ", " << Fixed(f.meanColoursPerRow, 2)
-      << " on average\n"
-      << "weaving time: " << Fixed(f.Days(), 1) << " working days (" << Fixed(f.tyingDays, 1)
-      << " tying at " << rates.knotsPerDay << " knots a day, " << Fixed(f.changingDays, 1)
-      << " changing yarns at " << rates.secondsPerChange << " s each, " << rates.hoursPerDay
-      << "-hour days)\n"
-      << "row\truns\tlone\tcolours\n";
-  for (size_t y = 0; y < f.rows.size(); ++y)
-    out << y + 1 << "\t" << f.rows[y].runs << "\t" << f.rows[y].loneKnots << "\t" << f.rows[y].colours << "\n";
+  out << "file: " << positional[0] << "\n";
+  WriteWeavingFiguresText(out, f, rates);
   return 0;
 }
 

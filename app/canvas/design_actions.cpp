@@ -5,9 +5,11 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/cleanup_dialog.h"
 #include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/edit/clipboard_commands.h"
+#include "app/shell/file_dialogs.h"
 #include "app/shell/message_prompt.h"
 #include "app/widgets/action_hint.h"
 #include "core/edit/clip_data.h"
@@ -15,6 +17,7 @@
 #include "core/edit/floating_layer.h"
 #include "core/edit/raster_commands.h"
 #include "core/model/canvas_geometry.h"
+#include "core/photo/loom_cleanup.h"
 #include "core/photo/picture_to_design.h"
 #include "core/photo/weaving_figures.h"
 
@@ -26,6 +29,8 @@ enum RasterCommand { kMirror, kFlip, kRotateLeft, kRotateRight };
 enum ZoomCommand { kZoomIn, kZoomOut, kZoomOne };
 
 QString U(const char* text) { return QString::fromUtf8(text); }
+
+constexpr char kCardFileTitle[] = "نقشه‌ای که کارت رنگ آن به کار رود";
 
 }  // namespace
 
@@ -62,8 +67,8 @@ DesignActions::DesignActions(QWidget* window, std::function<CDemoView*()> active
   addBorder_ = make(kAddBorderMenuText, &DesignActions::AddBorder);
   pictureToDesign_ = make(kPictureToDesignMenuText, &DesignActions::PictureToDesign);
   pictureToDesign_->setToolTip(U(kPictureToDesignToolTip));
-  weavingFigures_ = make(kWeavingFiguresMenuText, &DesignActions::ShowWeavingFigures);
-  weavingFigures_->setToolTip(U(kWeavingFiguresToolTip));
+  cleanUp_ = make(kCleanUpMenuText, &DesignActions::CleanUp);
+  cleanUp_->setToolTip(U(kCleanUpToolTip));
 
   zoomIn_ = make(kZoomInMenuText, [this] { Zoom(kZoomIn); }, {QKeySequence(Qt::Key_Plus)});
   zoomOut_ = make(kZoomOutMenuText, [this] { Zoom(kZoomOut); }, {QKeySequence(Qt::Key_Minus)});
@@ -123,7 +128,7 @@ void DesignActions::UpdateAvailability() {
   paste_->setEnabled(true);
   for (QAction* action : ImageActions()) action->setEnabled(design);
   pictureToDesign_->setEnabled(doc && CanMakeDesignFromPicture(*doc));
-  weavingFigures_->setEnabled(design && doc->activeLayer == 0 && doc->Background()->IsIndexed());
+  cleanUp_->setEnabled(design && doc->activeLayer == 0 && doc->Background()->IsIndexed());
   zoomIn_->setEnabled(view && view->CanZoomIn());
   zoomOut_->setEnabled(view && view->CanZoomOut());
   zoomOne_->setEnabled(design);
@@ -183,16 +188,34 @@ void DesignActions::PictureToDesign() {
   CDemoView* view = View();
   if (!view || !CanMakeDesignFromPicture(*view->Document())) return;
   CDemoDoc& doc = *view->Document();
-  std::optional<DesignImage> design = dialogs_.PictureDesignDialog(window_, *doc.Background());
-  if (!design) return;
-  if (MakeDesignFromPicture(doc, std::move(*design))) emit DesignChanged();
+  PictureDesignSetup setup;
+  if (cards_) setup.cards = cards_();
+  setup.rates = rates_;
+  setup.chooseCardFile = [this]() {
+    return dialogs_.OpenFileName(window_, U(kCardFileTitle), OpenFilters().join(QStringLiteral(";;")));
+  };
+  std::optional<PictureDesign> made = dialogs_.PictureDesignDialog(window_, *doc.Background(), setup);
+  if (!made) return;
+  if (MakeDesignFromPicture(doc, std::move(made->design))) {
+    emit DesignChanged();
+    emit FiguresBeforeAfter(made->before);
+  }
   UpdateAvailability();
 }
 
-void DesignActions::ShowWeavingFigures() {
+// The figures before go with the step, so the designer sees what the clean-up bought.
+void DesignActions::CleanUp() {
   CDemoView* view = View();
-  if (!view || !weavingFigures_->isEnabled()) return;
-  dialogs_.Message(window_, WeavingFiguresText(ComputeWeavingFigures(*view->Document()->Background())));
+  if (!view || !cleanUp_->isEnabled()) return;
+  CDemoDoc& doc = *view->Document();
+  const std::optional<int> minRun = dialogs_.CleanUpDialog(window_, *doc.Background(), rates_);
+  if (!minRun) return;
+  const WeavingFigures before = ComputeWeavingFigures(*doc.Background(), rates_);
+  CleanupCounts counts;
+  if (!CleanUpForLoom(doc, *minRun, &counts)) return;
+  if (counts.Changed() > 0) emit DesignChanged();
+  emit FiguresBeforeAfter(before);
+  UpdateAvailability();
 }
 
 void DesignActions::AddBorder() {

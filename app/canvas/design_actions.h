@@ -8,6 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/dialogs/picture_design_dialog.h"
+#include "core/photo/weaving_figures.h"
 
 class QAction;
 class QWidget;
@@ -47,8 +52,8 @@ class DesignActions : public QObject {
   QAction* DimensionsAction() const { return dimensions_; }
   // "تبدیل عکس به نقشه", offered for a true-colour picture.
   QAction* PictureToDesignAction() const { return pictureToDesign_; }
-  // "ارقام بافنده", offered for an 8-bit design: its figures as a message.
-  QAction* WeavingFiguresAction() const { return weavingFigures_; }
+  // "پاکسازی برای دار…", offered for an 8-bit design: asks K and cleans up as one undo step.
+  QAction* CleanUpAction() const { return cleanUp_; }
   QAction* GridAction() const { return grid_; }
   QAction* MergeLayerAction() const { return merge_; }
   QAction* DiscardLayerAction() const { return discard_; }
@@ -56,12 +61,20 @@ class DesignActions : public QObject {
   // Enabled and checked states (and the undo text with its step count) from the active design.
   void UpdateAvailability();
 
+  // The weaving rates of the figures the photo and clean-up dialogs show.
+  void SetWeavingRates(const WeavingRates& rates) { rates_ = rates; }
+  // The cards the photo dialog offers: those of the open 8-bit designs.
+  void SetCardSources(std::function<std::vector<CardChoice>()> cards) { cards_ = std::move(cards); }
+
  signals:
   // A command changed the design, its layers or its size: the shell refreshes what it shows
   // about the design (layers bar, status line, title).
   void DesignChanged();
   // Paste with no design open: the window makes a new design from the clipboard.
   void PasteWithoutDesign();
+  // The clean-up or the photo dialog changed the active design: its weaver's figures are to
+  // be shown, beside those before the clean-up when there was one.
+  void FiguresBeforeAfter(const std::optional<nilgo::WeavingFigures>& before);
 
  private:
   void Undo();
@@ -71,7 +84,7 @@ class DesignActions : public QObject {
   void Dimensions();
   void AddBorder();
   void PictureToDesign();
-  void ShowWeavingFigures();
+  void CleanUp();
   void RunRasterCommand(int which);
   void Zoom(int which);
   void ToggleGrid();
@@ -87,7 +100,9 @@ class DesignActions : public QObject {
   CarpetSettings* settings_;
   std::function<void(const QString&)> showHelp_;
   QAction *undo_, *redo_, *copy_, *paste_;
-  QAction *pictureToDesign_, *weavingFigures_;
+  QAction *pictureToDesign_, *cleanUp_;
+  WeavingRates rates_;
+  std::function<std::vector<CardChoice>()> cards_;
   QAction *dimensions_, *mirror_, *flip_, *rotateLeft_, *rotateRight_, *addBorder_;
   QAction *zoomIn_, *zoomOut_, *zoomOne_, *grid_;
   QAction *merge_, *discard_;

@@ -10,6 +10,7 @@
 
 #include "app/device/checkered_dialog.h"
 #include "app/device/package_dialog.h"
+#include "app/dialogs/cleanup_dialog.h"
 #include "app/dialogs/picture_design_dialog.h"
 #include "app/dialogs/select_rows_dialog.h"
 #include "app/dialogs/text_dialog.h"
@@ -48,9 +49,24 @@ std::optional<TextRecord> QtDialogRunner::TextDialog(QWidget* parent, const Text
   return RunTextDialog(parent, initial);
 }
 
-std::optional<DesignImage> QtDialogRunner::PictureDesignDialog(QWidget* parent,
-                                                              const DesignImage& picture) {
-  return RunPictureDesignDialog(parent, picture, [this](const QString& topic) { Help(topic); });
+std::optional<PictureDesign> QtDialogRunner::PictureDesignDialog(QWidget* parent,
+                                                                const DesignImage& picture,
+                                                                const PictureDesignSetup& setup) {
+  PictureDesignSetup withHelp = setup;
+  withHelp.help = [this](const QString& topic) { Help(topic); };
+  return RunPictureDesignDialog(parent, picture, withHelp);
+}
+
+std::optional<int> QtDialogRunner::CleanUpDialog(QWidget* parent, const DesignImage& design,
+                                                 const WeavingRates& rates) {
+  return RunCleanUpDialog(parent, design, rates, [this](const QString& topic) { Help(topic); });
+}
+
+std::optional<QString> QtDialogRunner::OpenFileName(QWidget* parent, const QString& title,
+                                              const QString& filter) {
+  const QString chosen = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
 }
 
 std::optional<RowRange> QtDialogRunner::RowRangeDialog(QWidget* parent, int designHeight) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/dialogs/picture_design_dialog.h"
 #include "core/imaging/design_image.h"
 #include "core/imaging/text_record.h"
 #include "core/util/prompt.h"
@@ -68,8 +69,18 @@ class DialogRunner {
     (void)initial;
     return std::nullopt;
   }
-  // The design a true-colour picture becomes ("تبدیل عکس به نقشه"); nothing when cancelled.
-  virtual std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) = 0;
+  // The platform's open dialog titled title, offering the files of filter; nothing when
+  // cancelled.
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title,
+                                              const QString& filter) = 0;
+  // The design a true-colour picture becomes ("تبدیل عکس به نقشه"), offering the cards of
+  // setup; nothing when cancelled. The caller's chooser of a card file asks OpenFileName.
+  virtual std::optional<PictureDesign> PictureDesignDialog(QWidget* parent, const DesignImage& picture,
+                                                           const PictureDesignSetup& setup) = 0;
+  // The K of "پاکسازی برای دار…" for design, showing its figures at rates before and after;
+  // nothing when cancelled.
+  virtual std::optional<int> CleanUpDialog(QWidget* parent, const DesignImage& design,
+                                           const WeavingRates& rates) = 0;
 };
 
 // The real dialogs. Help opens what showHelp opens (the program's help window).
@@ -91,7 +102,12 @@ class QtDialogRunner : public DialogRunner {
   std::optional<CheckeredChoice> CheckeredDialog(QWidget* parent, const QString& path,
                                                  int perLine) override;
   std::optional<uint32_t> ColorDialog(QWidget* parent, uint32_t initial) override;
-  std::optional<DesignImage> PictureDesignDialog(QWidget* parent, const DesignImage& picture) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const QString& title,
+                                              const QString& filter) override;
+  std::optional<PictureDesign> PictureDesignDialog(QWidget* parent, const DesignImage& picture,
+                                                   const PictureDesignSetup& setup) override;
+  std::optional<int> CleanUpDialog(QWidget* parent, const DesignImage& design,
+                                   const WeavingRates& rates) override;
 
  private:
   std::function<void(const QString&)> showHelp_;

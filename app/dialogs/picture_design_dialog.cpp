@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +26,9 @@
 #include <memory>
 
 #include "core/imaging/density_units.h"
+#include "core/io/design_files.h"
 #include "core/photo/colour_reduction.h"
+#include "core/photo/picture_to_design.h"
 #include "core/photo/loom_cleanup.h"
 #include "core/photo/weaving_figures.h"
 
@@ -41,6 +44,13 @@ constexpr char kInCmText[] = "به سانتيمتر:";
 constexpr char kDensityText[] = "تراکم:";
 constexpr char kUnitText[] = "واحد تراکم:";
 constexpr char kColoursText[] = "تعداد رنگ:";
+constexpr char kCardGroupText[] = "کارت رنگ";
+constexpr char kNoCardText[] = "بدون کارت: همه رنگها از عکس";
+constexpr char kFixedCardText[] = "رنگهای کارت ثابت، بقیه از عکس تا تعداد رنگ";
+constexpr char kCardAloneText[] = "فقط رنگهای کارت";
+constexpr char kCardFileText[] = "از فایل نقشه…";
+constexpr char kCardColoursText[] = "%1 رنگ (رنگهای تیک خورده، یا همه رنگهای کارت)";
+constexpr char kNoCardInFileText[] = "این فایل کارت رنگ ندارد: %1";
 constexpr char kDiffuseText[] = "پخش خطای رنگ (دیزر)";
 constexpr char kMinRunText[] = "پاکسازی برای دار: کوتاهترین ردیف یک رنگ (۰ = خاموش):";
 constexpr char kPhotoText[] = "عکس";
@@ -75,10 +85,11 @@ QPixmap Preview(const DesignImage& image) {
                                                                           : Qt::FastTransformation));
 }
 
-QString FiguresText(const WeavingFigures& f, const CleanupCounts& cleanup, int minRun) {
-  QString text = WeavingFiguresText(f);
+QString FiguresText(const WeavingFigures* before, const WeavingFigures& after,
+                    const CleanupCounts& cleanup, int minRun) {
+  QString text = WeavingFiguresTable(before, after);
   if (minRun > 0)
-    text += QStringLiteral("\nپاکسازی: %1 گره تنها و %2 گره از ردیفهای کوتاه تغییر کرد")
+    text += QStringLiteral("<p>پاکسازی: %1 گره تنها و %2 گره از ردیفهای کوتاه تغییر کرد</p>")
                 .arg(cleanup.loneKnots)
                 .arg(cleanup.runKnots);
   return text;
@@ -86,17 +97,37 @@ QString FiguresText(const WeavingFigures& f, const CleanupCounts& cleanup, int m
 
 }  // namespace
 
-QString WeavingFiguresText(const WeavingFigures& f) {
-  QString text = QStringLiteral("%1 × %2 گره\n").arg(f.width).arg(f.height);
-  text += QStringLiteral("تعویض رنگ: %1 (میانگین طول ردیف یک رنگ %2 گره)\n")
-              .arg(f.colourChanges)
-              .arg(f.meanRunLength, 0, 'f', 1);
-  text += QStringLiteral("گره تنها: %1\n").arg(f.loneKnots);
-  text += QStringLiteral("رنگ در هر رج: حداکثر %1، میانگین %2\n")
-              .arg(f.mostColoursInRow)
-              .arg(f.meanColoursPerRow, 0, 'f', 1);
-  text += QStringLiteral("زمان بافت: %1 روز کاری").arg(f.Days(), 0, 'f', 1);
-  return text;
+QString WeavingFiguresTable(const WeavingFigures* before, const WeavingFigures& after) {
+  struct Line {
+    const char* name;
+    std::function<QString(const WeavingFigures&)> value;
+  };
+  const Line lines[] = {
+      // The mark before the width keeps "width × height" in reading order in a right-to-left cell.
+      {"اندازه (گره)",
+       [](const WeavingFigures& f) { return QStringLiteral("\u200E%1 × %2").arg(f.width).arg(f.height); }},
+      {"تعویض رنگ", [](const WeavingFigures& f) { return QString::number(f.colourChanges); }},
+      {"میانگین طول ردیف یک رنگ", [](const WeavingFigures& f) { return QString::number(f.meanRunLength, 'f', 1); }},
+      {"گره تنها", [](const WeavingFigures& f) { return QString::number(f.loneKnots); }},
+      {"حداکثر رنگ در یک رج", [](const WeavingFigures& f) { return QString::number(f.mostColoursInRow); }},
+      {"میانگین رنگ در هر رج", [](const WeavingFigures& f) { return QString::number(f.meanColoursPerRow, 'f', 1); }},
+      {"زمان بافت (روز کاری)", [](const WeavingFigures& f) { return QString::number(f.Days(), 'f', 1); }},
+  };
+  QString html = QStringLiteral("<table dir=\"rtl\" cellspacing=\"0\" cellpadding=\"3\">");
+  if (before)
+    html += QStringLiteral("<tr><th></th><th>پیش</th><th>پس</th></tr>");
+  for (const Line& line : lines) {
+    html += QStringLiteral("<tr><td>%1</td>").arg(U(line.name));
+    if (before) html += QStringLiteral("<td align=\"left\">%1</td>").arg(line.value(*before));
+    html += QStringLiteral("<td align=\"left\"><b>%1</b></td></tr>").arg(line.value(after));
+  }
+  return html + QStringLiteral("</table>");
+}
+
+std::vector<FixedColour> CardColoursOfFile(const QString& path) {
+  OpenResult opened = OpenDesignFile(path.toStdString(), OpenContext{});
+  if (!opened.ok || opened.docs.empty()) return {};
+  return FixedColoursFromCard(*opened.docs.front());
 }
 
 namespace {
@@ -105,18 +136,20 @@ namespace {
 struct Job {
   ReductionOptions options;
   int minRun = 0;
+  WeavingRates rates;
   std::atomic<bool> cancel{false};
   std::unique_ptr<DesignImage> design;
   WeavingFigures figures;
+  std::optional<WeavingFigures> before;
   CleanupCounts cleanup;
   std::string error;
 };
 
 class PictureDesignWindow : public QDialog {
  public:
-  PictureDesignWindow(QWidget* parent, const DesignImage& picture,
-                      const std::function<void(const QString&)>& help)
-      : QDialog(parent), picture_(picture) {
+  PictureDesignWindow(QWidget* parent, const DesignImage& picture, const PictureDesignSetup& setup)
+      : QDialog(parent), picture_(picture), setup_(setup) {
+    const auto& help = setup.help;
     setWindowTitle(U(kPictureToDesignMenuText));
     setLayoutDirection(Qt::RightToLeft);
     auto* top = new QVBoxLayout(this);
@@ -151,19 +184,33 @@ class PictureDesignWindow : public QDialog {
     minRun_ = Spin(0, kMostMinRun, 0);
     reduction->addRow(U(kMinRunText), minRun_);
     choices->addLayout(reduction);
-    figures_ = new QLabel(this);
-    figures_->setWordWrap(true);
-    choices->addWidget(figures_);
+    choices->addWidget(CardGroup());
     choices->addStretch();
 
-    body->addWidget(Framed(U(kPhotoText), photo_ = new QLabel(this)));
-    body->addWidget(Framed(U(kDesignText), design_ = new QLabel(this)));
+    // The photo and the design side by side, the weaver's figures of the design under them.
+    auto* pictures = new QVBoxLayout;
+    body->addLayout(pictures);
+    auto* sideBySide = new QHBoxLayout;
+    pictures->addLayout(sideBySide);
+    sideBySide->addWidget(Framed(U(kPhotoText), photo_ = new QLabel(this)));
+    sideBySide->addWidget(Framed(U(kDesignText), design_ = new QLabel(this)));
+    figures_ = new QLabel(this);
+    figures_->setWordWrap(true);
+    figures_->setTextFormat(Qt::RichText);
+    figures_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    pictures->addWidget(figures_);
+    pictures->addStretch();
     photo_->setPixmap(Preview(picture));
     width_->setObjectName(QStringLiteral("width"));
     height_->setObjectName(QStringLiteral("height"));
     colours_->setObjectName(QStringLiteral("colours"));
     minRun_->setObjectName(QStringLiteral("minRun"));
     diffuse_->setObjectName(QStringLiteral("diffuse"));
+    card_->setObjectName(QStringLiteral("card"));
+    cardFile_->setObjectName(QStringLiteral("cardFile"));
+    noCard_->setObjectName(QStringLiteral("noCard"));
+    fixedCard_->setObjectName(QStringLiteral("fixedCard"));
+    cardAlone_->setObjectName(QStringLiteral("cardAlone"));
     inCm_->setObjectName(QStringLiteral("inCm"));
     density_->setObjectName(QStringLiteral("density"));
     widthCm_->setObjectName(QStringLiteral("widthCm"));
@@ -206,6 +253,11 @@ class PictureDesignWindow : public QDialog {
     // The design shown no longer answers the choices, so it cannot be confirmed until remade.
     auto changed = [this] {
       buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+      // The work under way answers old choices: it stops, and its design is not offered.
+      if (running_) {
+        running_->cancel = true;
+        pending_ = true;
+      }
       debounce_.start();
     };
     for (QSpinBox* s : {width_, height_, colours_, minRun_})
@@ -215,6 +267,18 @@ class PictureDesignWindow : public QDialog {
     connect(unit_, &QComboBox::currentIndexChanged, this, changed);
     connect(diffuse_, &QCheckBox::toggled, this, changed);
     connect(inKnots_, &QRadioButton::toggled, this, changed);
+    connect(card_, &QComboBox::currentIndexChanged, this, [this, changed] {
+      ShowCardCount();
+      if (!noCard_->isChecked()) changed();
+    });
+    for (QRadioButton* r : {noCard_, fixedCard_, cardAlone_})
+      connect(r, &QRadioButton::toggled, this, [this, changed](bool on) {
+        if (!on) return;
+        colours_->setEnabled(!cardAlone_->isChecked());
+        changed();
+      });
+    connect(cardFile_, &QPushButton::clicked, this, &PictureDesignWindow::AddCardFromFile);
+    CardsChanged();
     Start();
   }
 
@@ -225,7 +289,7 @@ class PictureDesignWindow : public QDialog {
     }
   }
 
-  std::unique_ptr<DesignImage> TakeDesign() { return std::move(result_); }
+  std::unique_ptr<Job> TakeResult() { return std::move(result_); }
   QSpinBox* WidthBox() const { return width_; }
 
  private:
@@ -253,6 +317,66 @@ class PictureDesignWindow : public QDialog {
     l->addWidget(b);
     return w;
   }
+  // The card to keep: an open design's or a design file's, and how it takes part.
+  QGroupBox* CardGroup() {
+    auto* box = new QGroupBox(U(kCardGroupText), this);
+    auto* l = new QVBoxLayout(box);
+    noCard_ = new QRadioButton(U(kNoCardText), box);
+    fixedCard_ = new QRadioButton(U(kFixedCardText), box);
+    cardAlone_ = new QRadioButton(U(kCardAloneText), box);
+    noCard_->setChecked(true);
+    auto* which = new QHBoxLayout;
+    card_ = new QComboBox(box);
+    card_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cardFile_ = new QPushButton(U(kCardFileText), box);
+    cardFile_->setEnabled(bool(setup_.chooseCardFile));
+    which->addWidget(card_, 1);
+    which->addWidget(cardFile_);
+    cardCount_ = new QLabel(box);
+    for (QWidget* w : {static_cast<QWidget*>(noCard_), static_cast<QWidget*>(fixedCard_),
+                       static_cast<QWidget*>(cardAlone_)})
+      l->addWidget(w);
+    l->addLayout(which);
+    l->addWidget(cardCount_);
+    for (const CardChoice& c : setup_.cards) cards_.push_back(c);
+    for (const CardChoice& c : cards_) card_->addItem(c.title);
+    return box;
+  }
+
+  const CardChoice* ChosenCard() const {
+    const int i = card_->currentIndex();
+    return i >= 0 && i < int(cards_.size()) ? &cards_[size_t(i)] : nullptr;
+  }
+
+  void ShowCardCount() {
+    const CardChoice* c = ChosenCard();
+    cardCount_->setText(c ? U(kCardColoursText).arg(int(c->colours.size())) : QString());
+  }
+
+  // With no card to choose, only "بدون کارت" is offered.
+  void CardsChanged() {
+    const bool any = !cards_.empty();
+    fixedCard_->setEnabled(any);
+    cardAlone_->setEnabled(any);
+    card_->setEnabled(any);
+    ShowCardCount();
+  }
+
+  void AddCardFromFile() {
+    const std::optional<QString> path = setup_.chooseCardFile ? setup_.chooseCardFile() : std::nullopt;
+    if (!path) return;
+    std::vector<FixedColour> colours = CardColoursOfFile(*path);
+    if (colours.empty()) {
+      status_->setText(U(kNoCardInFileText).arg(QFileInfo(*path).fileName()));
+      return;
+    }
+    cards_.push_back({QFileInfo(*path).fileName(), std::move(colours)});
+    card_->addItem(cards_.back().title);
+    CardsChanged();
+    card_->setCurrentIndex(card_->count() - 1);
+    if (noCard_->isChecked()) fixedCard_->setChecked(true);
+  }
+
   QWidget* Framed(const QString& title, QLabel* label) {
     auto* box = new QGroupBox(title, this);
     auto* l = new QVBoxLayout(box);
@@ -267,6 +391,13 @@ class PictureDesignWindow : public QDialog {
     job->options.colours = colours_->value();
     job->options.diffuse = diffuse_->isChecked();
     job->minRun = minRun_->value();
+    job->rates = setup_.rates;
+    if (const CardChoice* card = ChosenCard(); card && !noCard_->isChecked()) {
+      job->options.fixed = card->colours;
+      // The card alone: its colours are the whole palette (at least two, as a design needs).
+      if (cardAlone_->isChecked())
+        job->options.colours = std::max(kFewestReducedColours, int(card->colours.size()));
+    }
     if (inCm_->isChecked()) {
       const int kpm = KnotsPerMetreFrom(unit_->currentIndex(), density_->value());
       if (kpm >= 1) {
@@ -304,9 +435,12 @@ class PictureDesignWindow : public QDialog {
       });
       job->error = r.error;
       if (!r.design) return;
-      job->cleanup = CleanUpRaster(*r.design, job->minRun);
-      if (job->minRun > 0) r.design->RebuildColorCard();
-      job->figures = ComputeWeavingFigures(*r.design);
+      if (job->minRun > 0) {
+        job->before = ComputeWeavingFigures(*r.design, job->rates);
+        job->cleanup = CleanUpRaster(*r.design, job->minRun);
+        r.design->RebuildColorCard();
+      }
+      job->figures = ComputeWeavingFigures(*r.design, job->rates);
       job->design = std::move(r.design);
     }));
     connect(thread_.get(), &QThread::finished, this, &PictureDesignWindow::Finished);
@@ -319,7 +453,13 @@ class PictureDesignWindow : public QDialog {
     std::unique_ptr<Job> job = std::move(running_);
     stop_->setEnabled(false);
     if (pending_) {
-      Start();
+      // A change still waiting for its quiet moment starts the work itself.
+      if (debounce_.isActive()) {
+        pending_ = false;
+        status_->clear();
+      } else {
+        Start();
+      }
       return;
     }
     if (!job->design) {
@@ -329,12 +469,19 @@ class PictureDesignWindow : public QDialog {
     progress_->setValue(100);
     status_->clear();
     design_->setPixmap(Preview(*job->design));
-    figures_->setText(FiguresText(job->figures, job->cleanup, job->minRun));
-    result_ = std::move(job->design);
+    figures_->setText(FiguresText(job->before ? &*job->before : nullptr, job->figures, job->cleanup,
+                                  job->minRun));
+    result_ = std::move(job);
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(true);
   }
 
   const DesignImage& picture_;
+  const PictureDesignSetup& setup_;
+  std::vector<CardChoice> cards_;
+  QComboBox* card_;
+  QPushButton* cardFile_;
+  QLabel* cardCount_;
+  QRadioButton *noCard_, *fixedCard_, *cardAlone_;
   QRadioButton *inKnots_, *inCm_;
   QSpinBox *width_, *height_, *colours_, *minRun_;
   QDoubleSpinBox *widthCm_, *heightCm_, *density_;
@@ -348,18 +495,18 @@ class PictureDesignWindow : public QDialog {
   std::unique_ptr<QThread> thread_;
   std::unique_ptr<Job> running_;
   bool pending_ = false;
-  std::unique_ptr<DesignImage> result_;
+  std::unique_ptr<Job> result_;
 };
 
 }  // namespace
 
-std::optional<DesignImage> RunPictureDesignDialog(QWidget* parent, const DesignImage& picture,
-                                                  const std::function<void(const QString&)>& help) {
-  PictureDesignWindow window(parent, picture, help);
+std::optional<PictureDesign> RunPictureDesignDialog(QWidget* parent, const DesignImage& picture,
+                                                    const PictureDesignSetup& setup) {
+  PictureDesignWindow window(parent, picture, setup);
   if (window.exec() != QDialog::Accepted) return std::nullopt;
-  std::unique_ptr<DesignImage> design = window.TakeDesign();
-  if (!design) return std::nullopt;
-  return std::move(*design);
+  std::unique_ptr<Job> job = window.TakeResult();
+  if (!job || !job->design) return std::nullopt;
+  return PictureDesign{std::move(*job->design), job->figures, job->before};
 }
 
 }  // namespace nilgo

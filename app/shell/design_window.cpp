@@ -64,6 +64,13 @@ void DesignWindow::AddBoxBeside(QWidget* box, QSize room, bool growTall) {
     height = std::min(room.height(), std::max(height, box->sizeHint().height() + frameHeight));
   }
   resize(std::min(room.width(), width() + boxWidth), height);
+  // A window widened past the edge of the area behind the windows moves back into it, so
+  // neither the canvas nor the box is left out of sight.
+  if (const QWidget* area = parentWidget()) {
+    const int left = std::max(0, std::min(x(), area->width() - this->width()));
+    const int top = std::max(0, std::min(y(), area->height() - this->height()));
+    if (left != x() || top != y()) move(left, top);
+  }
   QList<int> sizes = body_->sizes();
   sizes.first() = canvasWidth;
   sizes.last() = boxWidth;

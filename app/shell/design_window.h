@@ -30,7 +30,8 @@ class DesignWindow : public QMdiSubWindow, public DocumentObserver {
   // The canvas and the tool windows docked beside it.
   QSplitter* Body() const { return body_; }
   // Docks box beside the canvas: the window widens by the box (and, with growTall, grows tall
-  // enough for it) as far as room allows, and the canvas keeps its width.
+  // enough for it) as far as room allows, and the canvas keeps its width; a window widened past
+  // the edge of the area behind the windows moves back into it.
   void AddBoxBeside(QWidget* box, QSize room, bool growTall);
   void SetSaveQuestion(SaveQuestion question) { question_ = std::move(question); }
   void SetAutoRecoverFolder(std::string folder) { autoRecoverFolder_ = std::move(folder); }

@@ -95,6 +95,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
 
   BuildDesignActions();
   BuildCommands();
+  BuildFiguresCommands();
   BuildMenus();
   BuildPrintCommands();
   BuildColorCardCommands();
@@ -498,7 +499,8 @@ void CMainFrame::BuildMenus() {
   imageMenu_->addActions(designActions_->ImageActions());
   imageMenu_->addSeparator();
   imageMenu_->addAction(designActions_->PictureToDesignAction());
-  imageMenu_->addAction(designActions_->WeavingFiguresAction());
+  imageMenu_->addAction(designActions_->CleanUpAction());
+  imageMenu_->addAction(actions_.value(kCmdWeavingFigures));
   imageMenu_->addSeparator();
   imageMenu_->addActions(designActions_->SelectionActions());
   refreshOnShow(imageMenu_);

@@ -15,6 +15,7 @@
 #include "app/shell/shell_texts.h"
 #include "core/imaging/text_record.h"
 #include "core/model/demo_doc.h"
+#include "core/photo/weaving_figures.h"
 #include "core/weaving/weaving_session.h"
 
 class QActionGroup;
@@ -40,6 +41,10 @@ class ShellContext;
 class CDlgGradient;
 class DeviceSender;
 class StatusPanes;
+class WeavingFiguresPane;
+
+// "ارقام بافنده": shows and hides the active design's weaver's figures pane.
+inline constexpr int kCmdWeavingFigures = 33520;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -84,6 +89,10 @@ class CMainFrame : public QMainWindow {
   HistogramPane* HistogramView() const { return histogram_; }
   ColorBox* ActiveColorBox() const { return colorBox_; }
   QDockWidget* Dock(int commandId) const { return docks_.value(commandId); }
+  // The "ارقام بافنده" pane of a design window; made (hidden) when make and it has none yet.
+  WeavingFiguresPane* FiguresPaneOf(DesignWindow* window, bool make);
+  // The rates the weaver's figures are worked out at.
+  const WeavingRates& Rates() const { return weavingRates_; }
   QToolBar* StandardBar() const { return standardBar_; }
   QToolBar* MoreBar() const { return moreBar_; }
   QToolBar* DesignBar() const { return designBar_; }
@@ -142,6 +151,10 @@ class CMainFrame : public QMainWindow {
   void FillWindowMenu();
   // The audio weaving command and each design's weaving box (main_frame_weaving.cpp).
   void BuildWeavingCommands();
+  // The weaver's figures pane of each design and the weaving rates (main_frame_figures.cpp).
+  void BuildFiguresCommands();
+  void ToggleFiguresPane();
+  void ShowFiguresBefore(const std::optional<WeavingFigures>& before);
   void ToggleWeavingBox();
   QString ClipLibraryFolder() const;
   // The coded-map entry command and each design's entry window (main_frame_codedmap.cpp).
@@ -201,6 +214,7 @@ class CMainFrame : public QMainWindow {
   QPointer<DesignWindow> lastActive_;
   // Which design's box is weaving: one design speaks at a time.
   WeavingRegistry weavingRegistry_;
+  WeavingRates weavingRates_;
   // The older readers' sender started last; ended when a new one starts and with the window.
   DeviceSender* sender_ = nullptr;
   bool destroying_ = false;  // the window is going: nothing it shows needs refreshing

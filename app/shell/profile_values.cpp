@@ -73,6 +73,28 @@ void WriteBarState(const QByteArray& state) {
   ProfileStore().sync();
 }
 
+WeavingRates ReadWeavingRates() {
+  QSettings& s = ProfileStore();
+  WeavingRates rates;
+  auto read = [&s](const char* key, double& value, bool zeroAllowed) {
+    bool ok = false;
+    const double stored = s.value(QStringLiteral("Weaving/") + QLatin1String(key)).toDouble(&ok);
+    if (ok && (stored > 0 || (zeroAllowed && stored == 0))) value = stored;
+  };
+  read("KnotsPerDay", rates.knotsPerDay, false);
+  read("SecondsPerChange", rates.secondsPerChange, true);
+  read("HoursPerDay", rates.hoursPerDay, false);
+  return rates;
+}
+
+void WriteWeavingRates(const WeavingRates& rates) {
+  QSettings& s = ProfileStore();
+  s.setValue(QStringLiteral("Weaving/KnotsPerDay"), rates.knotsPerDay);
+  s.setValue(QStringLiteral("Weaving/SecondsPerChange"), rates.secondsPerChange);
+  s.setValue(QStringLiteral("Weaving/HoursPerDay"), rates.hoursPerDay);
+  s.sync();
+}
+
 TextRecord ReadTextToolSettings() {
   QSettings& s = ProfileStore();
   s.beginGroup(QStringLiteral("TextTool"));

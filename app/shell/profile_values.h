@@ -1,7 +1,7 @@
 #pragma once
 // The values the program keeps in the user's profile store (company key "Qalmarz"): the main
-// window's place ("Screen"), a few options ("Options", "General") and the text tool's first
-// settings ("TextTool"). Everything else lives in the settings file.
+// window's place ("Screen"), a few options ("Options", "General"), the weaving rates of the
+// weaver's figures ("Weaving") and the text tool's first settings ("TextTool"). Everything else lives in the settings file.
 #include <QByteArray>
 #include <QRect>
 #include <QSize>
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/imaging/text_record.h"
+#include "core/photo/weaving_figures.h"
 
 class QSettings;
 
@@ -45,6 +46,11 @@ struct GeneralValues {
 };
 GeneralValues ReadGeneralValues();
 void WriteGeneralValues(const GeneralValues& values);
+
+// --- "Weaving": the rates of the weaver's figures, each at its default when missing or out
+// of range (knots a day and hours a day above 0, seconds a change 0 or more) ---------------
+WeavingRates ReadWeavingRates();
+void WriteWeavingRates(const WeavingRates& rates);
 
 // --- "TextTool" (read at start-up, never written) -------------------------------------------
 // The text tool's first settings: the record's own defaults, overridden by whatever the profile

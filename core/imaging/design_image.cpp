@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/util/large_buffer.h"
+
 namespace nilgo {
 
 namespace {
@@ -51,6 +53,9 @@ bool DesignImage::Create(int width, int height, int bpp) {
   height_ = height;
   bpp_ = bpp;
   stride_ = size_t(width) * (bpp / 8);
+  // The old raster's content goes; its room is kept when it is large enough.
+  if (pixels_.capacity() < size_t(bytes)) std::vector<uint8_t>().swap(pixels_);
+  ReserveLargeBuffer(pixels_, size_t(bytes));
   pixels_.assign(size_t(bytes), 0);
   ResetPaletteToDisabled();
   numColors_ = bpp == 8 ? kPaletteSize : 0;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/photo/lab_colour.h"
+#include "core/util/large_buffer.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -51,15 +52,16 @@ struct Random {
   double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
 };
 
+// Only the pages of cells the picture's colours fall in are ever written.
 struct Histogram {
-  std::vector<uint32_t> count = std::vector<uint32_t>(kCells, 0);
-  std::vector<uint64_t> sum = std::vector<uint64_t>(size_t(kCells) * 3, 0);  // r, g, b
+  ZeroedArray<uint32_t> count{kCells};
+  ZeroedArray<uint64_t> sum{size_t(kCells) * 3};  // r, g, b of each cell
   std::vector<int> occupied;
 };
 
-void BuildHistogram(const DesignImage& picture, Histogram& h) {
+void CountRows(const DesignImage& picture, int from, int to, Histogram& h) {
   const int w = picture.GetWidth();
-  for (int y = 0; y < picture.GetHeight(); ++y) {
+  for (int y = from; y < to; ++y) {
     const uint8_t* p = picture.RawRow(y);
     for (int x = 0; x < w; ++x, p += 3) {
       const int c = CellOfBgr(p);
@@ -68,6 +70,27 @@ void BuildHistogram(const DesignImage& picture, Histogram& h) {
       s[0] += p[2];
       s[1] += p[1];
       s[2] += p[0];
+    }
+  }
+}
+
+// A large picture is counted in two halves on two threads; the sums are whole numbers, so
+// adding the halves gives exactly what one pass would. A small one is not worth the second
+// histogram's megabytes.
+void BuildHistogram(const DesignImage& picture, Histogram& h) {
+  constexpr int64_t kWorthTwoThreads = 1 << 20;
+  if (int64_t(picture.GetWidth()) * picture.GetHeight() < kWorthTwoThreads) {
+    CountRows(picture, 0, picture.GetHeight(), h);
+  } else {
+    const int half = picture.GetHeight() / 2;
+    Histogram other;
+    std::thread second([&] { CountRows(picture, half, picture.GetHeight(), other); });
+    CountRows(picture, 0, half, h);
+    second.join();
+    for (size_t c = 0; c < size_t(kCells); ++c) {
+      if (!other.count[c]) continue;
+      h.count[c] += other.count[c];
+      for (size_t i = c * 3; i < c * 3 + 3; ++i) h.sum[i] += other.sum[i];
     }
   }
   for (int c = 0; c < kCells; ++c)
@@ -116,6 +139,49 @@ int Nearest(const LabColour& p, const std::vector<LabColour>& centres) {
   }
   return best;
 }
+
+// The same choice as Nearest, and the squared distance to the runner-up.
+int Nearest(const LabColour& p, const std::vector<LabColour>& centres, float& second) {
+  int best = 0;
+  float bestD = std::numeric_limits<float>::max();
+  second = std::numeric_limits<float>::max();
+  for (size_t k = 0; k < centres.size(); ++k) {
+    const float d = LabDistance2(p, centres[k]);
+    if (d < bestD) {
+      second = bestD, bestD = d, best = int(k);
+    } else if (d < second) {
+      second = d;
+    }
+  }
+  return best;
+}
+
+// For each shade, a floor under its distance to every centre but its own: the distance to the
+// runner-up when it was last searched, less how far any centre has moved since. A shade whose
+// own centre is nearer than that floor, by more than any rounding, has no nearer centre, so
+// the search would only find its own again and is skipped. Once the clusters settle most
+// shades are skipped.
+class RunnerUpFloor {
+ public:
+  explicit RunnerUpFloor(size_t shades) : floor_(shades, 0.0) {}
+
+  bool OwnIsNearest(size_t i, float own2) const {
+    const double own = std::sqrt(double(own2));
+    return own * (1 + 1e-5) + 1e-4 < floor_[i] - drift_;
+  }
+  void Searched(size_t i, float second2) {
+    const double second = std::sqrt(double(second2));
+    floor_[i] = second * (1 - 1e-6) - 1e-4 + drift_;
+  }
+  // The centres moved, the farthest by this squared distance.
+  void Moved(float farthest2) {
+    if (farthest2 > 0) drift_ += std::sqrt(double(farthest2)) * (1 + 1e-6) + 1e-5;
+  }
+
+ private:
+  std::vector<double> floor_;  // each held as floor + drift at the time it was set
+  double drift_ = 0;
+};
 
 // Greedy k-means++ from a fixed seed: for each new centre a few shades are drawn with
 // probability proportional to their weight times their squared distance from the centres
@@ -174,9 +240,11 @@ void HalfGaps(const std::vector<LabColour>& centres, std::vector<float>& halfGap
 
 // Lloyd's refinement of the centres from fixedCount on, until no shade changes its cluster.
 // A shade keeps its cluster without a search when it is nearer to its centre than half the
-// distance from that centre to any other, which spares most of the work once clusters settle.
+// distance from that centre to any other, or than its floor (RunnerUpFloor), which spares most
+// of the work once clusters settle.
 int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabColour>& centres,
-           std::vector<int>& assignment, const ReductionProgress& progress, bool& cancelled) {
+           std::vector<int>& assignment, RunnerUpFloor& floor, const ReductionProgress& progress,
+           bool& cancelled) {
   const size_t k = centres.size();
   assignment.assign(points.size(), -1);
   std::vector<double> sums(k * 3), weights(k);
@@ -187,8 +255,13 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
     size_t changed = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       const int a = assignment[i];
-      if (a >= 0 && LabDistance2(points[i].lab, centres[size_t(a)]) <= halfGap[size_t(a)]) continue;
-      const int n = Nearest(points[i].lab, centres);
+      if (a >= 0) {
+        const float own2 = LabDistance2(points[i].lab, centres[size_t(a)]);
+        if (own2 <= halfGap[size_t(a)] || floor.OwnIsNearest(i, own2)) continue;
+      }
+      float second2 = 0;
+      const int n = Nearest(points[i].lab, centres, second2);
+      floor.Searched(i, second2);
       if (n != a) ++changed, assignment[i] = n;
     }
     if (changed == 0) break;
@@ -201,10 +274,13 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
       sums[a * 3 + 2] += points[i].weight * points[i].lab.b;
       weights[a] += points[i].weight;
     }
+    float farthest2 = 0;
     for (size_t c = fixedCount; c < k; ++c) {
+      const LabColour was = centres[c];
       if (weights[c] > 0) {
         centres[c] = {float(sums[c * 3] / weights[c]), float(sums[c * 3 + 1] / weights[c]),
                       float(sums[c * 3 + 2] / weights[c])};
+        farthest2 = std::max(farthest2, LabDistance2(was, centres[c]));
         continue;
       }
       // An emptied cluster moves to the shade that is served worst.
@@ -216,7 +292,9 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
         if (cost > worstCost) worstCost = cost, worst = i;
       }
       centres[c] = points[worst].lab;
+      farthest2 = std::max(farthest2, LabDistance2(was, centres[c]));
     }
+    floor.Moved(farthest2);
     if (progress && !progress(30 + std::min(iteration, 50))) {
       cancelled = true;
       return iteration;
@@ -230,7 +308,8 @@ int Refine(const std::vector<Point>& points, size_t fixedCount, std::vector<LabC
 // geometric median of its cluster, which lowers the mean error by a few per cent. Distances
 // below a quarter of a unit count as a quarter, so a shade on a centre cannot pin it.
 void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
-                         std::vector<LabColour>& centres, std::vector<int>& assignment) {
+                         std::vector<LabColour>& centres, std::vector<int>& assignment,
+                         RunnerUpFloor& floor) {
   constexpr int kPasses = 32;
   const size_t k = centres.size();
   std::vector<double> sums(k * 3), weights(k);
@@ -241,7 +320,11 @@ void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
     HalfGaps(centres, halfGap);
     for (size_t i = 0; i < points.size(); ++i) {
       const float own = LabDistance2(points[i].lab, centres[size_t(assignment[i])]);
-      if (own > halfGap[size_t(assignment[i])]) assignment[i] = Nearest(points[i].lab, centres);
+      if (own > halfGap[size_t(assignment[i])] && !floor.OwnIsNearest(i, own)) {
+        float second2 = 0;
+        assignment[i] = Nearest(points[i].lab, centres, second2);
+        floor.Searched(i, second2);
+      }
       const size_t a = size_t(assignment[i]);
       const double d = std::max(0.25, std::sqrt(double(LabDistance2(points[i].lab, centres[a]))));
       const double w = points[i].weight / d;
@@ -258,6 +341,7 @@ void PolishTowardMedians(const std::vector<Point>& points, size_t fixedCount,
       moved = std::max(moved, LabDistance2(next, centres[c]));
       centres[c] = next;
     }
+    floor.Moved(moved);
     if (moved < 1e-4f) break;
   }
 }
@@ -269,12 +353,16 @@ uint16_t NearestIndex(uint32_t color, const std::vector<LabColour>& palette) {
 // Which palette colours can be nearest to a pixel of each occupied cell. The cell's pixels lie
 // within radius of its mean (the farthest of its eight corners, with a margin for the bend of
 // the space), so only colours no farther than the nearest plus twice the radius can win. Most
-// cells have one; the pixels of the rest are measured one by one against their few.
+// cells have one. A cell of several that holds at least as many pixels as shades gets a table of
+// the nearest colour of each of its 64 shades, worked out once; the pixels of the rest are
+// measured one by one against their few. Table or not, a pixel gets the same colour: the one
+// NearestOf gives for its shade.
 class CellMap {
  public:
-  CellMap(const Histogram& h, const std::vector<LabColour>& labs) : labs_(labs), cells_(kCells, 0) {
+  CellMap(const Histogram& h, const std::vector<LabColour>& labs) : labs_(labs), cells_(kCells) {
     constexpr int side = 1 << kCellShift;
     std::vector<float> d(labs.size());
+    std::vector<int> tabled;
     for (int c : h.occupied) {
       const LabColour mean = LabFromColor(CellMean(h, c));
       const uint32_t corner = CellCentre(c);
@@ -298,29 +386,73 @@ class CellMap {
         candidates_.resize(at);
       } else {
         cells_[size_t(c)] = kMany | uint32_t(at);
+        if (h.count[size_t(c)] >= kShadesPerCell) tabled.push_back(c);
       }
     }
+    // The tables are filled on two threads, each its own cells.
+    shades_.resize(tabled.size() * kShadesPerCell);
+    for (size_t t = 0; t < tabled.size(); ++t) {
+      uint32_t& cell = cells_[size_t(tabled[t])];
+      const uint32_t list = cell & ~kMany;
+      cell = kTable | uint32_t(t);
+      listOfTable_.push_back(list);
+    }
+    auto fill = [&](size_t from, size_t to) {
+      for (size_t t = from; t < to; ++t) {
+        const uint32_t corner = CellCentre(tabled[t]);
+        const int r0 = ColorR(corner) & ~(side - 1), g0 = ColorG(corner) & ~(side - 1),
+                  b0 = ColorB(corner) & ~(side - 1);
+        uint8_t* table = &shades_[t * kShadesPerCell];
+        for (int r = 0; r < side; ++r)
+          for (int g = 0; g < side; ++g)
+            for (int b = 0; b < side; ++b)
+              table[ShadeOf(r, g, b)] = NearestOf(listOfTable_[t], uint8_t(r0 + r),
+                                                  uint8_t(g0 + g), uint8_t(b0 + b));
+      }
+    };
+    std::thread other(fill, tabled.size() / 2, tabled.size());
+    fill(0, tabled.size() / 2);
+    other.join();
   }
 
   uint8_t Map(const uint8_t* bgr) const {
     const uint32_t cell = cells_[size_t(CellOfBgr(bgr))];
-    if (!(cell & kMany)) return uint8_t(cell);
-    const uint16_t* list = &candidates_[cell & ~kMany];
-    const LabColour p = lab_(bgr[2], bgr[1], bgr[0]);
-    uint16_t best = list[1];
+    if (!(cell & (kMany | kTable))) return uint8_t(cell);
+    if (cell & kTable)
+      return shades_[size_t(cell & ~kTable) * kShadesPerCell +
+                     size_t(ShadeOf(bgr[2], bgr[1], bgr[0]))];
+    return NearestOf(cell & ~kMany, bgr[2], bgr[1], bgr[0]);
+  }
+
+ private:
+  static constexpr uint32_t kMany = 0x80000000u, kTable = 0x40000000u;
+  static constexpr int kShadesPerCell = 1 << (3 * kCellShift);
+  static constexpr int kShadeMask = (1 << kCellShift) - 1;
+
+  static int ShadeOf(int r, int g, int b) {
+    return (r & kShadeMask) << (2 * kCellShift) | (g & kShadeMask) << kCellShift |
+           (b & kShadeMask);
+  }
+
+  // The nearest of a cell's candidates (at list in candidates_) to one shade; ties go to the
+  // lower index.
+  uint8_t NearestOf(uint32_t list, uint8_t r, uint8_t g, uint8_t b) const {
+    const uint16_t* l = &candidates_[list];
+    const LabColour p = lab_(r, g, b);
+    uint16_t best = l[1];
     float bestD = LabDistance2(p, labs_[best]);
-    for (int i = 2; i <= list[0]; ++i) {
-      const float d = LabDistance2(p, labs_[list[i]]);
-      if (d < bestD || (d == bestD && list[i] < best)) bestD = d, best = list[i];
+    for (int i = 2; i <= l[0]; ++i) {
+      const float d = LabDistance2(p, labs_[l[i]]);
+      if (d < bestD || (d == bestD && l[i] < best)) bestD = d, best = l[i];
     }
     return uint8_t(best);
   }
 
- private:
-  static constexpr uint32_t kMany = 0x80000000u;
   const std::vector<LabColour>& labs_;
-  std::vector<uint32_t> cells_;
+  ZeroedArray<uint32_t> cells_;
   std::vector<uint16_t> candidates_;  // per cell of several: their count, then their indices
+  std::vector<uint32_t> listOfTable_;  // per table: its cell's list in candidates_
+  std::vector<uint8_t> shades_;        // per table: the nearest colour of each of 64 shades
   FastLab lab_;
 };
 
@@ -517,13 +649,14 @@ ReductionResult ReduceColours(const DesignImage& picture, const ReductionOptions
     for (uint32_t c : palette) centres.push_back(LabFromColor(c));
     StartCentres(points, chosen, centres);
     std::vector<int> assignment;
+    RunnerUpFloor floor(points.size());
     bool stop = false;
-    result.iterations = Refine(points, fixedCount, centres, assignment, progress, stop);
+    result.iterations = Refine(points, fixedCount, centres, assignment, floor, progress, stop);
     if (stop) {
       result.cancelled = true;
       return result;
     }
-    PolishTowardMedians(points, fixedCount, centres, assignment);
+    PolishTowardMedians(points, fixedCount, centres, assignment, floor);
     for (size_t c = fixedCount; c < centres.size(); ++c) palette.push_back(ColorFromLab(centres[c]));
   }
   if (palette.empty()) {

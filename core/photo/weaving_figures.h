@@ -43,4 +43,7 @@ struct WeavingFigures {
 // alone when it has a neighbour at all and none of its four shares its colour.
 WeavingFigures ComputeWeavingFigures(const DesignImage& image, const WeavingRates& rates = {});
 
+// The weaving time of figures at other rates; the counts stay as they are.
+void ApplyWeavingRates(WeavingFigures& figures, const WeavingRates& rates);
+
 }  // namespace nilgo

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/util/large_buffer.h"
+
 namespace nilgo {
 
 namespace {
@@ -211,6 +213,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     error = "Cannot read file " + path + ": file too large";
     return false;
   }
+  ReserveLargeBuffer(bytes, size_t(info.st_size));
   bytes.resize(size_t(info.st_size));
   size_t done = 0;
   while (done < bytes.size()) {

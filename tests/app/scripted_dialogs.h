@@ -29,15 +29,22 @@ class ScriptedDialogs : public DialogRunner {
   struct PathAnswer {
     std::optional<QString> path;
   };
-  // The picture-to-design dialog's answer makes the design from the picture, or cancels.
-  using PictureDesignAnswer = std::function<std::optional<DesignImage>(const DesignImage&)>;
+  // The picture-to-design dialog's answer makes the design from the picture and the setup it
+  // was offered (its cards, its rates), or cancels.
+  using PictureDesignAnswer =
+      std::function<std::optional<PictureDesign>(const DesignImage&, const PictureDesignSetup&)>;
+  // The clean-up question's K, or nothing for cancel.
+  struct CleanUpAnswer {
+    std::optional<int> minRun;
+  };
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
                               PageSetupAnswer, PictureDesignAnswer, PathAnswer,
-                              std::optional<CheckeredChoice>>;
+                              std::optional<CheckeredChoice>, CleanUpAnswer>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
-  // "print dialog", "page setup", "picture to design", "help <topic>",
+  // "print dialog", "page setup", "picture to design", "clean-up", "open file <title>",
+  // "help <topic>",
   // "save file <title> <proposed>", "package <folder>" and "checkered <path> <perLine>".
   QStringList asked;
 
@@ -76,10 +83,21 @@ class ScriptedDialogs : public DialogRunner {
     colors.pop_front();
     return color;
   }
-  std::optional<DesignImage> PictureDesignDialog(QWidget*, const DesignImage& picture) override {
+  std::optional<PictureDesign> PictureDesignDialog(QWidget*, const DesignImage& picture,
+                                                   const PictureDesignSetup& setup) override {
     asked << QStringLiteral("picture to design");
     const std::optional<PictureDesignAnswer> answer = Next<PictureDesignAnswer>();
-    return answer ? (*answer)(picture) : std::nullopt;
+    return answer ? (*answer)(picture, setup) : std::nullopt;
+  }
+  std::optional<int> CleanUpDialog(QWidget*, const DesignImage&, const WeavingRates&) override {
+    asked << QStringLiteral("clean-up");
+    const std::optional<CleanUpAnswer> answer = Next<CleanUpAnswer>();
+    return answer ? answer->minRun : std::nullopt;
+  }
+  std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString&) override {
+    asked << QStringLiteral("open file ") + title;
+    const std::optional<PathAnswer> answer = Next<PathAnswer>();
+    return answer ? answer->path : std::nullopt;
   }
   std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& proposed,
                                       const QString&) override {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -51,6 +52,8 @@
 #include "app/shell/shell_context.h"
 #include "app/shell/shell_texts.h"
 #include "app/shell/status_panes.h"
+#include "app/photo/weaving_figures_pane.h"
+#include "core/photo/colour_reduction.h"
 #include "app/widgets/color_box.h"
 #include "app/widgets/histogram_pane.h"
 #include "app/widgets/layer_manager.h"
@@ -892,6 +895,85 @@ class ShellTest : public QObject {
     read.LoadSettings(SettingsFilePath());
     QCOMPARE(read.DasteRaj, 37);
     QCOMPARE(ProfileStore().value(QStringLiteral("Screen/maximized")).toInt(), 0);
+  }
+
+  // The figures pane docks beside the canvas and the card; a window near the right edge of the
+  // area moves back into it as it widens, so neither the canvas nor the pane is out of sight.
+  void figuresPaneDocksWithinTheArea() {
+    auto app = StartApp();
+    CMainFrame* frame = app->MainFrame();
+    frame->resize(1200, 900);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    DesignWindow* window = frame->OpenDesign(Design(QStringLiteral("two.bmp"))).front();
+    const QWidget* area = frame->MdiArea()->viewport();
+    window->move(area->width() - window->width() - 4, 10);
+    QVERIFY(frame->IsCommandEnabled(kCmdWeavingFigures));
+    frame->Action(kCmdWeavingFigures)->trigger();
+    WeavingFiguresPane* pane = frame->FiguresPaneOf(window, false);
+    QVERIFY(pane && pane->isVisible());
+    QVERIFY(frame->Action(kCmdWeavingFigures)->isChecked());
+    QVERIFY(window->geometry().right() < area->width());
+    QVERIFY(window->x() >= 0);
+    QCOMPARE(window->Body()->indexOf(pane), window->Body()->count() - 1);
+    QCOMPARE(pane->Figures().width, 9);
+  }
+
+  // The photo dialog is offered the cards of the open 8-bit designs; after it, and after the
+  // clean-up, the design's "ارقام بافنده" pane shows the figures before and after. The rates
+  // changed in one pane reach every pane and stay for the next run.
+  void weaversFiguresPaneAndRates() {
+    auto app = StartApp({Design(QStringLiteral("one.bmp")), Design(QStringLiteral("two.bmp"))});
+    CMainFrame* frame = app->MainFrame();
+    QStringList titles;
+    for (DesignWindow* w : frame->DesignWindows()) titles << QString::fromStdString(w->Document().title);
+    auto photo = std::make_unique<DesignImage>();
+    photo->Create(48, 32, 24);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) photo->SetPixelColor(x, y, MakeColor(uint8_t(x * 5), uint8_t(y * 7), uint8_t(x * y)));
+    auto doc = std::make_unique<CDemoDoc>();
+    doc->SetBackground(std::move(photo));
+    doc->title = "photo";
+    DesignWindow* window = frame->AddDesign(std::move(doc));
+    QVERIFY(!frame->IsCommandEnabled(kCmdWeavingFigures));
+
+    QStringList offered;
+    dialogs_.script.push_back(nilgo::testing::ScriptedDialogs::PictureDesignAnswer(
+        [&](const DesignImage& picture, const PictureDesignSetup& setup) -> std::optional<PictureDesign> {
+          for (const CardChoice& c : setup.cards) offered << c.title;
+          ReductionOptions options;
+          options.colours = 5;
+          options.diffuse = true;
+          options.fixed = setup.cards.front().colours;
+          ReductionResult r = ReduceColours(picture, options);
+          const WeavingFigures before = ComputeWeavingFigures(*r.design);
+          return PictureDesign{std::move(*r.design), before, before};
+        }));
+    frame->Design()->PictureToDesignAction()->trigger();
+    QCOMPARE(offered, titles);
+    WeavingFiguresPane* pane = frame->FiguresPaneOf(window, false);
+    QVERIFY(pane && !pane->isHidden() && pane->Before());
+    QVERIFY(frame->IsCommandEnabled(kCmdWeavingFigures));
+    QVERIFY(frame->Action(kCmdWeavingFigures)->isChecked());
+    frame->Action(kCmdWeavingFigures)->trigger();
+    QVERIFY(pane->isHidden());
+
+    // The clean-up shows the pane again with the figures before it.
+    dialogs_.script.push_back(nilgo::testing::ScriptedDialogs::CleanUpAnswer{3});
+    frame->Design()->CleanUpAction()->trigger();
+    QVERIFY(!pane->isHidden());
+    QVERIFY(pane->Before());
+    QVERIFY(pane->Before()->loneKnots > 0);
+    QCOMPARE(pane->Figures().loneKnots, int64_t(0));
+
+    WeavingFiguresPane* other = frame->FiguresPaneOf(frame->DesignWindows().front(), true);
+    QVERIFY(other != pane);
+    pane->findChild<QDoubleSpinBox*>("secondsPerChange")->setValue(9);
+    QCOMPARE(other->Rates().secondsPerChange, 9.0);
+    QCOMPARE(frame->Rates().secondsPerChange, 9.0);
+    QCOMPARE(ReadWeavingRates().secondsPerChange, 9.0);
+    QCOMPARE(ReadWeavingRates().knotsPerDay, WeavingRates{}.knotsPerDay);
+    WriteWeavingRates(WeavingRates{});
   }
 };
 

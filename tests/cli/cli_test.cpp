@@ -999,6 +999,32 @@ TEST(CliTest, WeavingStatsCountsRunsRowByRow) {
   EXPECT_NE(json.output.find("{\"row\": 2, \"runs\": 6, \"loneKnots\": 0, \"colours\": 6}"), std::string::npos);
 }
 
+// stats carries the weaver's figures: the same text and the same JSON object weaving-stats
+// gives for the design, after the yarn figures.
+TEST(CliTest, StatsCarriesTheWeaversFigures) {
+  TempDir dir;
+  const std::string card = WriteCard(dir);  // two rows of the six colours side by side
+  const CliRun weaving = Cli("weaving-stats '" + card + "'", dir);
+  ASSERT_EQ(weaving.status, 0) << weaving.output;
+  const std::string figures = weaving.output.substr(weaving.output.find("size: "));
+  const CliRun text = Cli("stats '" + card + "'", dir);
+  ASSERT_EQ(text.status, 0) << text.output;
+  const size_t section = text.output.find("\nweaver's figures\n");
+  ASSERT_NE(section, std::string::npos) << text.output;
+  EXPECT_GT(section, text.output.find("yarn price: "));
+  EXPECT_EQ(text.output.substr(section + std::string("\nweaver's figures\n").size()), figures);
+  EXPECT_NE(figures.find("runs: 12 (10 colour changes)"), std::string::npos) << figures;
+
+  const CliRun json = Cli("stats --json '" + card + "'", dir);
+  ASSERT_EQ(json.status, 0) << json.output;
+  const size_t key = json.output.find(",\n  \"weaving\": {\n    \"width\": 6,\n    \"height\": 2,");
+  ASSERT_NE(key, std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("\"colourChanges\": 10,", key), std::string::npos);
+  EXPECT_NE(json.output.find("{\"row\": 2, \"runs\": 6, \"loneKnots\": 0, \"colours\": 6}\n    ]\n  }\n}\n", key),
+            std::string::npos)
+      << json.output;
+}
+
 TEST(CliTest, FromPictureRefusesWhatItCannotDo) {
   TempDir dir;
   const std::string card = WriteCard(dir);

@@ -248,5 +248,46 @@ TEST(PictureToDesign, IsOneUndoStepThatBringsThePhotoBack) {
   EXPECT_EQ(doc->Background()->RawPixels(), photo);
 }
 
+// A card's ticked colours are the fixed ones; with none ticked, every enabled colour is; names
+// and yarn kinds come along, in card order.
+TEST(PictureToDesign, FixedColoursFromACard) {
+  CDemoDoc card;
+  auto image = std::make_unique<DesignImage>();
+  image->Create(4, 1, 8);
+  const uint32_t colours[] = {MakeColor(200, 0, 0), MakeColor(0, 150, 0), MakeColor(0, 0, 90),
+                              MakeColor(30, 30, 30)};
+  for (int i = 0; i < 4; ++i) {
+    image->SetPaletteColorValue(i, colours[i]);
+    image->SetPixelIndex(i, 0, uint8_t(i));
+  }
+  image->SetColorName(1, u"سبز چمنی");
+  image->SetColorMaterial(1, 3);
+  image->SetColorName(3, u"مشکی");
+  image->RebuildColorCard();
+  card.SetBackground(std::move(image));
+  ASSERT_EQ(card.Background()->EnabledColorCount(), 4);
+
+  std::vector<FixedColour> all = FixedColoursFromCard(card);
+  ASSERT_EQ(all.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(all[size_t(i)].color, colours[i]);
+  EXPECT_EQ(all[1].name, u"سبز چمنی");
+  EXPECT_EQ(all[1].material, 3);
+
+  card.Slot(0).SetTicked(3, true);
+  card.Slot(0).SetTicked(1, true);
+  const std::vector<FixedColour> ticked = FixedColoursFromCard(card);
+  ASSERT_EQ(ticked.size(), 2u);
+  EXPECT_EQ(ticked[0].color, colours[1]);
+  EXPECT_EQ(ticked[0].name, u"سبز چمنی");
+  EXPECT_EQ(ticked[0].material, 3);
+  EXPECT_EQ(ticked[1].color, colours[3]);
+  EXPECT_EQ(ticked[1].name, u"مشکی");
+
+  CDemoDoc photo;
+  photo.SetBackground(std::make_unique<DesignImage>(Shaded(8, 8)));
+  EXPECT_TRUE(FixedColoursFromCard(photo).empty());
+  EXPECT_TRUE(FixedColoursFromCard(CDemoDoc()).empty());
+}
+
 }  // namespace
 }  // namespace nilgo

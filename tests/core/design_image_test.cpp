@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "core/imaging/design_image.h"
+#include "core/util/large_buffer.h"
 #include "test_images.h"
 
 namespace nilgo {
@@ -34,6 +37,49 @@ TEST(DesignImageTest, CreateGivesZeroKnotsAndDisabledPalette) {
   EXPECT_FALSE(bad.Create(5, 5, 16));
   EXPECT_FALSE(bad.Create(100000, 100000, 24));  // refused, not allocated
   EXPECT_FALSE(bad.GetLastError().empty());
+}
+
+// A raster made again, smaller or larger, large enough for large pages or not, holds only
+// zero knots whatever the last one held.
+TEST(DesignImageTest, CreateAgainClearsEveryKnot) {
+  struct Size {
+    int width, height, bpp;
+  };
+  const Size sizes[] = {
+      {9, 7, 8}, {3000, 1500, 24}, {31, 17, 24}, {4000, 2500, 8}, {2000, 1500, 24}};
+  DesignImage image;
+  for (const Size& size : sizes) {
+    ASSERT_TRUE(image.Create(size.width, size.height, size.bpp));
+    const std::vector<uint8_t>& raster = image.RawPixels();
+    ASSERT_EQ(raster.size(), size_t(size.width) * size.height * size_t(size.bpp / 8));
+    EXPECT_TRUE(std::all_of(raster.begin(), raster.end(), [](uint8_t v) { return v == 0; }))
+        << size.width << " x " << size.height;
+    std::memset(image.RawRow(0), 0x5A, raster.size());
+  }
+}
+
+TEST(LargeBufferTest, ReserveKeepsTheContent) {
+  for (const size_t room : {size_t(10), size_t(64) << 10, size_t(20) << 20}) {
+    std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    ReserveLargeBuffer(bytes, room);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_GE(bytes.capacity(), room);
+    const uint8_t* at = bytes.data();
+    bytes.resize(room, 7);
+    EXPECT_EQ(bytes.data(), at) << "the room was there already";
+    EXPECT_EQ(bytes[room - 1], 7);
+  }
+}
+
+TEST(LargeBufferTest, ZeroedArrayStartsAtZero) {
+  for (const size_t count : {size_t(1), size_t(1000), size_t(3) << 20}) {
+    ZeroedArray<uint64_t> items(count);
+    ASSERT_EQ(items.size(), count);
+    for (size_t i = 0; i < count; i += 997) ASSERT_EQ(items[i], 0u) << i;
+    EXPECT_EQ(items[count - 1], 0u);
+    items[count - 1] = 42;
+    EXPECT_EQ(items[count - 1], 42u);
+  }
 }
 
 // Entries past the colour count read as empty slots. An empty slot written there changes

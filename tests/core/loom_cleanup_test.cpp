@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "core/photo/weaving_figures.h"
 #include "test_images.h"
 
@@ -143,9 +147,64 @@ TEST(WeavingFigures, OfALiteralGrid) {
   EXPECT_DOUBLE_EQ(f.changingDays, 2.0);
   EXPECT_DOUBLE_EQ(f.Days(), 3.0);
 
+  // Other rates change the time only.
+  WeavingFigures slower = f;
+  rates.knotsPerDay = 6;
+  rates.hoursPerDay = 4;
+  ApplyWeavingRates(slower, rates);
+  EXPECT_DOUBLE_EQ(slower.tyingDays, 2.0);
+  EXPECT_DOUBLE_EQ(slower.changingDays, 1.0);
+  EXPECT_EQ(slower.colourChanges, f.colourChanges);
+
   DesignImage picture;
   picture.Create(3, 3, 24);
   EXPECT_EQ(ComputeWeavingFigures(picture).width, 0);
+}
+
+// The figures against a knot-by-knot count of every row, on designs of one row, one column,
+// one knot and odd sizes, in two or three colours so that lone knots abound.
+TEST(WeavingFigures, MatchAKnotByKnotCount) {
+  const struct {
+    int width, height, colours;
+  } sizes[] = {{1, 1, 2}, {1, 9, 2}, {9, 1, 2}, {2, 2, 2}, {3, 3, 3}, {17, 5, 2}, {64, 33, 3}};
+  uint32_t state = 12345;
+  for (const auto& size : sizes) {
+    DesignImage image;
+    ASSERT_TRUE(image.Create(size.width, size.height, 8));
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) {
+        state = state * 1664525u + 1013904223u;
+        image.RawRow(y)[x] = uint8_t((state >> 24) % uint32_t(size.colours));
+      }
+    const WeavingFigures f = ComputeWeavingFigures(image);
+    int64_t runs = 0, lone = 0;
+    for (int y = 0; y < size.height; ++y) {
+      int rowRuns = 0, rowLone = 0;
+      std::set<uint8_t> colours;
+      for (int x = 0; x < size.width; ++x) {
+        const uint8_t own = image.RawRow(y)[x];
+        colours.insert(own);
+        if (x == 0 || image.RawRow(y)[x - 1] != own) ++rowRuns;
+        bool alone = size.width * size.height > 1;
+        for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && nx < size.width && ny >= 0 && ny < size.height &&
+              image.RawRow(ny)[nx] == own)
+            alone = false;
+        }
+        rowLone += alone;
+      }
+      const std::string where = std::to_string(size.width) + " x " +
+                                std::to_string(size.height) + " row " + std::to_string(y);
+      EXPECT_EQ(f.rows[size_t(y)].runs, rowRuns) << where;
+      EXPECT_EQ(f.rows[size_t(y)].loneKnots, rowLone) << where;
+      EXPECT_EQ(f.rows[size_t(y)].colours, int(colours.size())) << where;
+      runs += rowRuns;
+      lone += rowLone;
+    }
+    EXPECT_EQ(f.runs, runs);
+    EXPECT_EQ(f.loneKnots, lone);
+  }
 }
 
 }  // namespace

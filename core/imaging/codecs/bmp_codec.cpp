@@ -8,6 +8,7 @@
 #include "core/imaging/codecs/codec_registry.h"
 #include "core/imaging/codecs/dib.h"
 #include "core/imaging/codecs/small_codec_util.h"
+#include "core/util/large_buffer.h"
 
 namespace nilgo {
 
@@ -58,7 +59,7 @@ class BmpCodecImpl final : public ImageCodec {
       return false;
     }
     out.clear();
-    out.reserve(size_t(fileSize));
+    ReserveLargeBuffer(out, size_t(fileSize));
     out.push_back('B');
     out.push_back('M');
     codec_util::PutU32Le(out, uint32_t(fileSize));
