@@ -36,8 +36,8 @@ constexpr int kHeaderBoxExtra = 100;
 constexpr int kKindGap = 1000;
 constexpr int kHeaderRuleGap = 100;
 constexpr int kBriefHeaderGap = 200;
-// How far a colour card's name may reach past its box: half the gap to the next box.
-constexpr int kCardLabelOverhang = 75;
+// The least room between a colour card's name and the next box's name on its line.
+constexpr int kCardLabelGap = 300;
 
 uint32_t FillOf(const DesignImage& image, int index) {
   return image.GetPaletteColorValue(index) & 0xFFFFFF;
@@ -187,10 +187,10 @@ void ColorCardLayout::LayOut(CXDC& c, const PageContext& context) {
     if (c.OnTarget()) {
       surface.FillRect({c.X(), c.Y(), c.X() + B, c.Y() + BH}, FillOf(image, index));
       surface.SetTextColor(kBlack);
-      // A name wider than its box would run on under the next box and into its name: it
-      // takes the smaller label font instead.
+      // A name that would run on under the next box, up to its name or into it, takes the
+      // smaller label font instead.
       const std::string label = ReportColorLabel(image, index);
-      const bool narrow = surface.MeasureText(label).width > B + kCardLabelOverhang;
+      const bool narrow = surface.MeasureText(label).width > B + 150 - kCardLabelGap;
       if (narrow) c.SelectFont(kFontLabels);
       surface.DrawText(c.X(), c.Y() + BH - 50, label);
       if (narrow) c.SelectFont(kFontTable);

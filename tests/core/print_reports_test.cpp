@@ -325,11 +325,13 @@ std::vector<DrawCall> Boxes(const RecordingSurface& surface, int page) {
 }
 
 TEST(ColorCard, NamesWiderThanTheirBoxTakeTheSmallerFont) {
-  // Boxes 2000 wide; at 12 pt a character is 240 wide, at 8 pt 160.
-  auto doc = ColorsDoc(3);
+  // Boxes 2000 wide, 2150 apart; a name keeps 12 pt while it ends 3 mm before the next box's
+  // name (1850). At 12 pt a character is 240 wide, at 8 pt 160.
+  auto doc = ColorsDoc(4);
   doc->Background()->SetColorName(0, u"کرم");         // 3 characters: 720
   doc->Background()->SetColorName(1, u"آبی آسمانی");  // 10: 2400 at 12 pt, 1600 at 8 pt
-  doc->Background()->SetColorName(2, u"سبز یشمی");    // 8: 1920, within its box
+  doc->Background()->SetColorName(2, u"ابریشمی");     // 7: 1680
+  doc->Background()->SetColorName(3, u"سبز یشمی");    // 8: 1920, too close to the next
   CarpetSettings s = ReportSettings();
   s.PaletteBoxWidth = 2000;
   RecordingSurface surface;
@@ -337,7 +339,7 @@ TEST(ColorCard, NamesWiderThanTheirBoxTakeTheSmallerFont) {
   std::vector<int> sizes;
   for (const DrawCall& c : surface.TextsOn(1))
     if (c.text.rfind(kRle, 0) == 0) sizes.push_back(c.fontSize);
-  EXPECT_EQ(sizes, (std::vector<int>{120, 80, 120}));
+  EXPECT_EQ(sizes, (std::vector<int>{120, 80, 120, 80}));
 }
 
 TEST(ColorCard, BoxesOf2000AreTwentyByThirtyMillimetres) {
