@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
@@ -267,6 +268,15 @@ class PictureDesignWindow : public QDialog {
     connect(unit_, &QComboBox::currentIndexChanged, this, changed);
     connect(diffuse_, &QCheckBox::toggled, this, changed);
     connect(inKnots_, &QRadioButton::toggled, this, changed);
+    // The pair not chosen follows the chosen one through the density, so both always tell the
+    // same size; only the chosen pair can be typed in.
+    for (QSpinBox* s : {width_, height_})
+      connect(s, &QSpinBox::valueChanged, this, &PictureDesignWindow::FollowSize);
+    for (QDoubleSpinBox* s : {widthCm_, heightCm_, density_})
+      connect(s, &QDoubleSpinBox::valueChanged, this, &PictureDesignWindow::FollowSize);
+    connect(unit_, &QComboBox::currentIndexChanged, this, &PictureDesignWindow::FollowSize);
+    connect(inKnots_, &QRadioButton::toggled, this, &PictureDesignWindow::FollowSize);
+    FollowSize();
     connect(card_, &QComboBox::currentIndexChanged, this, [this, changed] {
       ShowCardCount();
       if (!noCard_->isChecked()) changed();
@@ -398,18 +408,32 @@ class PictureDesignWindow : public QDialog {
       if (cardAlone_->isChecked())
         job->options.colours = std::max(kFewestReducedColours, int(card->colours.size()));
     }
-    if (inCm_->isChecked()) {
-      const int kpm = KnotsPerMetreFrom(unit_->currentIndex(), density_->value());
-      if (kpm >= 1) {
-        job->options.knotsPerMetre = kpm;
-        job->options.width = std::min(99999, KnotsForCentimetres(widthCm_->value(), kpm));
-        job->options.height = std::min(99999, KnotsForCentimetres(heightCm_->value(), kpm));
-      }
-    } else {
-      job->options.width = width_->value();
-      job->options.height = height_->value();
-    }
+    // The knot boxes hold the size in either way (they follow the centimetres); the density
+    // shown is the design's.
+    const int kpm = KnotsPerMetreFrom(unit_->currentIndex(), density_->value());
+    if (kpm >= 1) job->options.knotsPerMetre = kpm;
+    job->options.width = width_->value();
+    job->options.height = height_->value();
     return job;
+  }
+
+  void FollowSize() {
+    const bool cm = inCm_->isChecked();
+    width_->setEnabled(!cm);
+    height_->setEnabled(!cm);
+    widthCm_->setEnabled(cm);
+    heightCm_->setEnabled(cm);
+    const int kpm = KnotsPerMetreFrom(unit_->currentIndex(), density_->value());
+    if (kpm < 1) return;
+    if (cm) {
+      const QSignalBlocker quietWidth(width_), quietHeight(height_);
+      width_->setValue(std::clamp(KnotsForCentimetres(widthCm_->value(), kpm), 1, 99999));
+      height_->setValue(std::clamp(KnotsForCentimetres(heightCm_->value(), kpm), 1, 99999));
+    } else {
+      const QSignalBlocker quietWidth(widthCm_), quietHeight(heightCm_);
+      widthCm_->setValue(100.0 * width_->value() / kpm);
+      heightCm_->setValue(100.0 * height_->value() / kpm);
+    }
   }
 
   // Starts the work for the current choices; with a run under way, cancels it and starts again

@@ -397,6 +397,42 @@ class PictureDesignTest : public QObject {
     QVERIFY(!made->before);
   }
 
+  // The size in centimetres: the knot boxes follow through the density (and the other way
+  // round), and the design has the size and the density shown.
+  void dialogSizeInCentimetresFollowsTheDensity() {
+    const std::unique_ptr<DesignImage> picture = Photo(120, 90);
+    WhenModalOpens([](QDialog* dialog) {
+      auto* width = dialog->findChild<QSpinBox*>("width");
+      auto* height = dialog->findChild<QSpinBox*>("height");
+      auto* widthCm = dialog->findChild<QDoubleSpinBox*>("widthCm");
+      auto* heightCm = dialog->findChild<QDoubleSpinBox*>("heightCm");
+      auto* density = dialog->findChild<QDoubleSpinBox*>("density");
+      auto* unit = dialog->findChild<QComboBox*>("unit");
+      auto* inCm = dialog->findChild<QRadioButton*>("inCm");
+      QVERIFY(width && height && widthCm && heightCm && density && unit && inCm);
+      unit->setCurrentIndex(2);  // knots in a centimetre
+      density->setValue(10);
+      width->setValue(40);
+      QCOMPARE(widthCm->value(), 4.0);
+      QVERIFY(!widthCm->isEnabled());
+      inCm->setChecked(true);
+      QVERIFY(!width->isEnabled() && widthCm->isEnabled());
+      widthCm->setValue(5);
+      heightCm->setValue(3.2);
+      QCOMPARE(width->value(), 50);
+      QCOMPARE(height->value(), 32);
+      QPushButton* ok = OkButton(dialog);
+      QTRY_VERIFY_WITH_TIMEOUT(ok->isEnabled(), 20000);
+      ok->click();
+    });
+    const std::optional<PictureDesign> made = RunPictureDesignDialog(nullptr, *picture, PictureDesignSetup{});
+    QVERIFY(made);
+    QCOMPARE(made->design.GetWidth(), 50);
+    QCOMPARE(made->design.GetHeight(), 32);
+    QCOMPARE(made->design.GetXDPM(), 1000);
+    QCOMPARE(made->design.GetYDPM(), 1000);
+  }
+
   void cancellingTheDialogGivesNothing() {
     const std::unique_ptr<DesignImage> picture = Photo(120, 90);
     WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
