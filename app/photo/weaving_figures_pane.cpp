@@ -4,13 +4,17 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/dialogs/dialog_runner.h"
 #include "app/dialogs/picture_design_dialog.h"
 
 namespace nilgo {
@@ -19,6 +23,7 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
+constexpr char kHelpText[] = "راهنما";
 constexpr char kRowText[] = "رج";
 constexpr char kRunsText[] = "ردیف یک رنگ";
 constexpr char kLoneText[] = "گره تنها";
@@ -78,8 +83,15 @@ WeavingFiguresPane::WeavingFiguresPane(CDemoDoc& doc, const WeavingRates& rates,
   setWindowTitle(U(kWeavingFiguresMenuText));
   setLayoutDirection(Qt::RightToLeft);
   auto* top = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(U(kWeavingFiguresMenuText)), this);
-  top->addWidget(title);
+  auto* heading = new QHBoxLayout;
+  heading->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(U(kWeavingFiguresMenuText)), this));
+  heading->addStretch();
+  auto* help = new QPushButton(U(kHelpText), this);
+  help->setObjectName(QStringLiteral("help"));
+  connect(help, &QPushButton::clicked, this,
+          [this] { emit HelpRequested(QString::fromUtf8(kPictureToDesignHelpTopic)); });
+  heading->addWidget(help);
+  top->addLayout(heading);
   totals_ = new QLabel(this);
   totals_->setTextFormat(Qt::RichText);
   // The figures' names stay on one line: the pane is as wide as its table needs.
@@ -134,6 +146,16 @@ WeavingFiguresPane::~WeavingFiguresPane() { doc_.RemoveObserver(this); }
 void WeavingFiguresPane::OnDocumentChanged(const CDemoDoc&, const DocumentChange&) {
   stale_ = true;
   if (isVisible()) quiet_->start();
+}
+
+bool WeavingFiguresPane::event(QEvent* event) { return ClaimHelpKey(event) || QWidget::event(event); }
+
+void WeavingFiguresPane::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    emit HelpRequested(QString::fromUtf8(kPictureToDesignHelpTopic));
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void WeavingFiguresPane::showEvent(QShowEvent* event) {

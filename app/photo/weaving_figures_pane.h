@@ -44,9 +44,13 @@ class WeavingFiguresPane : public QWidget, public DocumentObserver {
  signals:
   // The user changed a rate in this pane.
   void RatesChanged(const nilgo::WeavingRates& rates);
+  // The pane's "راهنما" button or F1 inside it: the topic of the weaver's figures.
+  void HelpRequested(const QString& topic);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowFigures();

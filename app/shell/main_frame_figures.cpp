@@ -6,6 +6,8 @@
 
 #include "app/canvas/design_actions.h"
 #include "app/photo/weaving_figures_pane.h"
+#include "app/dialogs/dialog_runner.h"
+#include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"
@@ -27,6 +29,8 @@ WeavingFiguresPane* CMainFrame::FiguresPaneOf(DesignWindow* window, bool make) {
     for (DesignWindow* w : DesignWindows())
       if (WeavingFiguresPane* other = FiguresPaneOf(w, false)) other->SetRates(rates);
   });
+  connect(pane, &WeavingFiguresPane::HelpRequested, this,
+          [this](const QString& topic) { app_.Dialogs().Help(topic); });
   pane->hide();
   // The window widens by the pane and grows tall enough for its table, as far as the area
   // behind the windows allows.

@@ -237,6 +237,12 @@ class PictureDesignTest : public QObject {
     QVERIFY(totals->text().contains(QString::fromUtf8("گره تنها")));
     QCOMPARE(rows->model()->rowCount(), 40);
     QCOMPARE(rows->model()->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("گره تنها"));
+    // Its help: the button and F1 ask for the page that states the rates' defaults.
+    QSignalSpy help(&pane, &WeavingFiguresPane::HelpRequested);
+    pane.findChild<QPushButton*>("help")->click();
+    QTest::keyClick(rows, Qt::Key_F1);
+    QCOMPARE(help.count(), 2);
+    for (const QList<QVariant>& asked : help) QCOMPARE(asked.at(0).toString(), QString("picturetodesign.htm"));
     for (int y : {0, 17, 39}) {
       QCOMPARE(rows->model()->index(y, 0).data().toInt(), y + 1);
       QCOMPARE(rows->model()->index(y, 1).data().toInt(), f.rows[size_t(y)].runs);
