@@ -225,6 +225,10 @@ void TraditionalMapLayout::LayOut(CXDC& c, const PageContext& context) {
   for (int i = 0; i < h; ++i) {
     if (c.OnTarget()) surface.SetTextColor(kBlack);
     c.NewLine(gap);
+    // A heading never stands alone at the foot of a page: when its first line of cells would
+    // not fit below it, the row starts on the next page.
+    if (c.Y() + c.LineHeight(kFontRowHeaders) >= c.Bottom() - CXDC::kLineReserve && !c.AtColumnTop())
+      c.NextColumn(1);
     c.SelectFont(kFontRowHeaders);
     c.SetX(kHeadingIndent);
     c.PrintText(FormatText(kRowHeadingFormat, kRightToLeftEmbedding, i + 1));

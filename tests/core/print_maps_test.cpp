@@ -387,7 +387,7 @@ TEST(TraditionalMap, WideRowsWrapAndTheNextHeadingFollowsAfterTwoCells) {
 }
 
 TEST(TraditionalMap, PagesBreakInsideARowAndRenderAloneAlike) {
-  auto doc = MakeDoc(300, 100, 1000, [](int x, int y) { return (x / 7 + y) % 3; },
+  auto doc = MakeDoc(700, 100, 1000, [](int x, int y) { return (x / 7 + y) % 3; },
                      {0x102030, 0x405060, 0xA0B0C0});
   const CarpetSettings s = MapSettings();
   RecordingSurface inOrder, alone;
@@ -400,10 +400,40 @@ TEST(TraditionalMap, PagesBreakInsideARowAndRenderAloneAlike) {
   ASSERT_GE(pages, 3);
   Render<TraditionalMapLayout>(*doc, s, alone, {3});
   EXPECT_EQ(alone.OnPage(3), inOrder.OnPage(3));
-  // Some row's cells run over a page break: its last line on one page, the rest on the next.
-  const auto page2 = Of(inOrder.OnPage(2), DrawCall::kRectangle);
-  ASSERT_FALSE(page2.empty());
-  EXPECT_EQ(page2.front().box.top, 0);
+  // Some row's cells run over a page break: its first lines on one page, the rest at the top
+  // of the next.
+  int continued = 0;
+  for (int p = 2; p <= pages; ++p) {
+    const auto cells = Of(inOrder.OnPage(p), DrawCall::kRectangle);
+    ASSERT_FALSE(cells.empty());
+    if (cells.front().box.top == 0) ++continued;
+  }
+  EXPECT_GE(continued, 1);
+}
+
+TEST(TraditionalMap, AHeadingKeepsItsFirstLineOfCellsOnItsPage) {
+  // Rows of one line each, so that at some page's foot a heading would fit and its cells not.
+  auto doc = MakeDoc(40, 120, 1000, [](int x, int y) { return (x + y) % 2; }, {0x000000, 0xFFFFFF});
+  const CarpetSettings s = MapSettings();
+  RecordingSurface surface;
+  PrintEngine engine(*doc, s);
+  engine.StartJob(std::make_unique<TraditionalMapLayout>());
+  engine.Prepare();
+  engine.BeginJob();
+  int rowsSeen = 0;
+  for (int p = 1; p <= engine.PageCount(); ++p) {
+    engine.RenderPage(surface, p);
+    const auto cells = Of(surface.OnPage(p), DrawCall::kRectangle);
+    for (const DrawCall& text : surface.TextsOn(p)) {
+      if (text.flags != kAlignLeft || text.text.rfind(kRle, 0) != 0) continue;
+      ++rowsSeen;
+      const bool cellsBelow = std::any_of(cells.begin(), cells.end(),
+                                          [&](const DrawCall& c) { return c.box.top > text.box.top; });
+      EXPECT_TRUE(cellsBelow) << "page " << p << ": " << text.text;
+    }
+  }
+  EXPECT_GE(engine.PageCount(), 3);
+  EXPECT_EQ(rowsSeen, 120);
 }
 
 }  // namespace
