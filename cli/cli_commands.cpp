@@ -51,51 +51,62 @@ std::string Number(double value) {
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
-  Options o;
+std::string WalkArguments(const std::vector<std::string>& args, std::vector<std::string>& positional,
+                          const OptionHandler& handle) {
+  std::string error;
   bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
     const std::string& a = args[i];
-    // After "--" every argument is a file name, so "-x.bmp" can be named.
-    if (optionsEnded) {
-      o.positional.push_back(a);
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      positional.push_back(a);
       continue;
     }
-    auto value = [&]() -> std::optional<std::string> {
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionValue value = [&]() -> std::optional<std::string> {
       if (i + 1 >= args.size()) {
-        o.error = a + " needs a value";
+        error = a + " needs a value";
         return std::nullopt;
       }
       return args[++i];
     };
-    if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--json") {
+    if (!handle(a, value, error) && error.empty()) error = "unknown option " + a;
+  }
+  return error;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  o.error = WalkArguments(args, o.positional, [&o](const std::string& a, const OptionValue& value,
+                                                   std::string& error) {
+    if (a == "--json") {
       o.json = true;
     } else if (a == "--knots") {
       if (auto v = value()) {
         o.knots = ParseSize(*v);
         if (!o.knots)
-          o.error = "--knots needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kMostKnots);
+          error = "--knots needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kMostKnots);
       }
     } else if (a == "--density") {
       if (auto v = value()) {
         char* end = nullptr;
         o.density = std::strtod(v->c_str(), &end);
         if (end == v->c_str() || *end != '\0' || !(*o.density > 0))
-          o.error = "--density needs a positive number";
+          error = "--density needs a positive number";
       }
     } else if (a == "--unit") {
       if (auto v = value()) {
         if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '6')
-          o.error = "--unit needs a unit number from 0 to 6";
+          error = "--unit needs a unit number from 0 to 6";
         else
           o.unit = (*v)[0] - '0';
       }
     } else if (a == "--frame") {
       if (auto v = value()) {
         const auto n = ParseWhole(*v, 1, std::numeric_limits<int>::max());
-        if (!n) o.error = "--frame needs a frame number from 1 up";
+        if (!n) error = "--frame needs a frame number from 1 up";
         else o.frame = int(*n);
       }
     } else if (a == "--card") {
@@ -106,15 +117,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (auto v = value()) {
         o.metric = *v;
         if (o.metric != "components" && o.metric != "lightness")
-          o.error = "--metric is components or lightness";
+          error = "--metric is components or lightness";
       }
-    } else if (a.size() > 1 && a[0] == '-') {
-      o.error = "unknown option " + a;
     } else {
-      o.positional.push_back(a);
+      return false;
     }
-    if (!o.error.empty()) break;
-  }
+    return true;
+  });
   return o;
 }
 

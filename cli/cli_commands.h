@@ -1,6 +1,7 @@
 #pragma once
 // The commands of nilgo-cli. Each writes its report to out, its errors to err, and returns the
 // process exit status; a failing command writes no file.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -38,6 +39,17 @@ class ErrorStreamPrompt : public Prompt {
 
 // The options every command takes, read in one way: positional arguments, then the values of
 // the options; error is set at the first one that cannot be read.
+// The value after an option; none, with "NAME needs a value" as the error, at the end of the line.
+using OptionValue = std::function<std::optional<std::string>()>;
+// What a command does with one of its options: false for a name it does not know.
+using OptionHandler =
+    std::function<bool(const std::string& name, const OptionValue& value, std::string& error)>;
+// Walks a command's arguments: each option goes to handle, every other argument (and, after
+// "--", every argument, so "-x.bmp" can be named) to positional. Stops at the first error and
+// returns it; empty when there is none.
+std::string WalkArguments(const std::vector<std::string>& args, std::vector<std::string>& positional,
+                          const OptionHandler& handle);
+
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::pair<int, int>> knots;

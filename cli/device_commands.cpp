@@ -34,21 +34,16 @@ struct Arguments {
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
   Arguments a;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size() && a.error.empty(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) a.error = arg + " needs a value";
-      else into = args[++i];
-    };
-    if (optionsEnded) a.positional.push_back(arg);
-    else if (arg == "--") optionsEnded = true;
-    else if (arg == "-o" || arg == "--output") value(a.output);
-    else if (arg == "--folder") value(a.folder);
-    else if (arg == "--per-line") value(a.perLine);
-    else if (arg.size() > 1 && arg[0] == '-') a.error = "unknown option " + arg;
-    else a.positional.push_back(arg);
-  }
+  a.error = WalkArguments(args, a.positional, [&a](const std::string& name, const OptionValue& value,
+                                                   std::string&) {
+    std::string* into = name == "-o" || name == "--output" ? &a.output
+                        : name == "--folder"               ? &a.folder
+                        : name == "--per-line"             ? &a.perLine
+                                                           : nullptr;
+    if (!into) return false;
+    if (auto v = value()) *into = *v;
+    return true;
+  });
   return a;
 }
 

@@ -52,34 +52,20 @@ std::optional<int> ParseInt(const std::string& text, int low, int high) {
 
 PictureOptions Parse(const std::vector<std::string>& args) {
   PictureOptions o;
-  bool optionsEnded = false;
   std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        o.error = a + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--dither") {
+  o.error = WalkArguments(args, positional, [&o](const std::string& a, const OptionValue& value,
+                                                 std::string& error) {
+    if (a == "--dither") {
       o.dither = true;
     } else if (a == "--colours" || a == "--colors") {
       if (auto v = value()) {
         o.colours = ParseInt(*v, kFewestReducedColours, kMostReducedColours);
-        if (!o.colours) o.error = a + " needs a number of colours from 2 to 256";
+        if (!o.colours) error = a + " needs a number of colours from 2 to 256";
       }
     } else if (a == "--min-run") {
       if (auto v = value()) {
         const auto k = ParseInt(*v, 0, kMostMinRun);
-        if (!k) o.error = "--min-run needs a number of knots from 0 (no clean-up) to 99";
+        if (!k) error = "--min-run needs a number of knots from 0 (no clean-up) to 99";
         else o.minRun = *k;
       }
     } else if (a == "--knots") {
@@ -87,25 +73,25 @@ PictureOptions Parse(const std::vector<std::string>& args) {
         const auto p = ParsePair(*v);
         if (!p || *p != std::pair{double(int(p->first)), double(int(p->second))} || p->first > 99999 ||
             p->second > 99999)
-          o.error = "--knots needs WIDTHxHEIGHT, each from 1 to 99999";
+          error = "--knots needs WIDTHxHEIGHT, each from 1 to 99999";
         else
           o.knots = std::pair{int(p->first), int(p->second)};
       }
     } else if (a == "--cm") {
       if (auto v = value()) {
         o.cm = ParsePair(*v);
-        if (!o.cm) o.error = "--cm needs WIDTHxHEIGHT in centimetres, both above 0";
+        if (!o.cm) error = "--cm needs WIDTHxHEIGHT in centimetres, both above 0";
       }
     } else if (a == "--density") {
       if (auto v = value()) {
         char* end = nullptr;
         o.density = std::strtod(v->c_str(), &end);
-        if (end == v->c_str() || *end != '\0' || !(*o.density > 0)) o.error = "--density needs a positive number";
+        if (end == v->c_str() || *end != '\0' || !(*o.density > 0)) error = "--density needs a positive number";
       }
     } else if (a == "--unit") {
       if (auto v = value()) {
         const auto u = ParseInt(*v, 0, kDensityUnitCount - 1);
-        if (!u) o.error = "--unit needs a unit number from 0 to 6";
+        if (!u) error = "--unit needs a unit number from 0 to 6";
         else o.unit = *u;
       }
     } else if (a == "--card") {
@@ -113,9 +99,10 @@ PictureOptions Parse(const std::vector<std::string>& args) {
     } else if (a == "-o" || a == "--output") {
       if (auto v = value()) o.output = *v;
     } else {
-      o.error = "unknown option " + a;
+      return false;
     }
-  }
+    return true;
+  });
   if (!o.error.empty()) return o;
   if (positional.size() != 1 || o.output.empty())
     o.error = "from-picture needs PICTURE --colours N -o DESIGN";

@@ -66,38 +66,31 @@ std::optional<std::pair<int, int>> ParseSpan(const std::string& text) {
 PrintOptions ParsePrint(const std::vector<std::string>& args) {
   PrintOptions o;
   std::vector<std::string> positional;
-  bool optionsEnded = false;  // after "--" every argument is a name, "-x.bmp" too
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a == "--") {
-      if (optionsEnded) positional.push_back(a);
-      optionsEnded = true;
-      continue;
-    }
-    const bool takesValue = a == "-o" || a == "--output" || a == "--rows" || a == "--knots" ||
-                            a == "--settings" || a == "--paper";
-    if (takesValue && i + 1 >= args.size()) {
-      o.error = a + " needs a value";
-    } else if (a == "--paper") {
-      o.paper = args[++i];
-      if (!PaperNamed(QString::fromStdString(o.paper)))
-        o.error = "--paper is one of A4, A3, A5, Letter, Legal";
+  o.error = WalkArguments(args, positional, [&o](const std::string& a, const OptionValue& value,
+                                                 std::string& error) {
+    if (a == "--paper") {
+      if (auto v = value()) {
+        o.paper = *v;
+        if (!PaperNamed(QString::fromStdString(o.paper)))
+          error = "--paper is one of A4, A3, A5, Letter, Legal";
+      }
     } else if (a == "--landscape") {
       o.landscape = true;
     } else if (a == "-o" || a == "--output") {
-      o.output = args[++i];
+      if (auto v = value()) o.output = *v;
     } else if (a == "--settings") {
-      o.settingsFile = args[++i];
+      if (auto v = value()) o.settingsFile = *v;
     } else if (a == "--rows" || a == "--knots") {
-      const auto span = ParseSpan(args[++i]);
-      if (!span) o.error = a + " needs FIRST-LAST, for example 1-40";
-      (a == "--rows" ? o.rows : o.knots) = span;
-    } else if (a.size() > 1 && a[0] == '-') {
-      o.error = "unknown option " + a;
+      if (auto v = value()) {
+        const auto span = ParseSpan(*v);
+        if (!span) error = a + " needs FIRST-LAST, for example 1-40";
+        (a == "--rows" ? o.rows : o.knots) = span;
+      }
     } else {
-      positional.push_back(a);
+      return false;
     }
-  }
+    return true;
+  });
   if (o.error.empty() && (positional.size() != 2 || o.output.empty()))
     o.error = std::string("print needs a kind (") + kKindList + "), a design and -o OUT.pdf";
   if (o.error.empty()) {

@@ -28,30 +28,22 @@ struct StatsOptions {
 StatsOptions ParseStats(const std::vector<std::string>& args) {
   StatsOptions o;
   std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded) {
-      positional.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--json") {
+  o.error = WalkArguments(args, positional, [&o](const std::string& a, const OptionValue& value,
+                                                 std::string& error) {
+    if (a == "--json") {
       o.json = true;
-    } else if (a == "--carpets" || a == "--settings") {
-      if (i + 1 >= args.size()) {
-        o.error = a + " needs a value";
-      } else if (a == "--settings") {
-        o.settingsFile = args[++i];
-      } else {
-        o.carpets = WholeNumber(args[++i], 1, kMostCarpets);
-        if (!o.carpets) o.error = "--carpets needs a number of carpets from 1 to 1000000";
+    } else if (a == "--settings") {
+      if (auto v = value()) o.settingsFile = *v;
+    } else if (a == "--carpets") {
+      if (auto v = value()) {
+        o.carpets = WholeNumber(*v, 1, kMostCarpets);
+        if (!o.carpets) error = "--carpets needs a number of carpets from 1 to 1000000";
       }
-    } else if (a.size() > 1 && a[0] == '-') {
-      o.error = "unknown option " + a;
     } else {
-      positional.push_back(a);
+      return false;
     }
-  }
+    return true;
+  });
   if (o.error.empty() && positional.size() != 1) o.error = "stats needs one design file";
   if (o.error.empty()) o.design = positional[0];
   return o;

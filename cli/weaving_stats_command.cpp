@@ -63,30 +63,26 @@ void WriteWeavingFiguresText(std::ostream& out, const WeavingFigures& f, const W
 
 int WeavingStats(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
-  bool json = false, optionsEnded = false;
+  bool json = false;
   WeavingRates rates;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      positional.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--json") {
-      json = true;
-    } else if (a == "--knots-per-day" || a == "--seconds-per-change" || a == "--hours-per-day") {
-      double value = 0;
-      if (i + 1 >= args.size() || !PositiveNumber(args[++i], value)) {
-        err << "nilgo-cli: " << a << " needs a positive number\n";
-        return 1;
-      }
-      (a == "--knots-per-day" ? rates.knotsPerDay
-       : a == "--seconds-per-change" ? rates.secondsPerChange
-                                     : rates.hoursPerDay) = value;
-    } else {
-      err << "nilgo-cli: unknown option " << a << "\n";
-      return 1;
-    }
-  }
+  const std::string problem = WalkArguments(
+      args, positional, [&](const std::string& a, const OptionValue& value, std::string& error) {
+        if (a == "--json") {
+          json = true;
+        } else if (a == "--knots-per-day" || a == "--seconds-per-change" || a == "--hours-per-day") {
+          double number = 0;
+          const std::optional<std::string> v = value();
+          if (!v || !PositiveNumber(*v, number)) error = a + " needs a positive number";
+          else
+            (a == "--knots-per-day" ? rates.knotsPerDay
+             : a == "--seconds-per-change" ? rates.secondsPerChange
+                                           : rates.hoursPerDay) = number;
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!problem.empty()) return Fail(err, problem);
   if (positional.size() != 1) {
     err << "nilgo-cli: weaving-stats needs one design file\n";
     return 1;
