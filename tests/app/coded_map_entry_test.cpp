@@ -24,6 +24,7 @@
 #include "core/codedmap/coded_map_entry.h"
 #include "core/print/print_texts.h"
 #include "core/edit/floating_layer.h"
+#include "headless_app.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"
 
@@ -227,18 +228,10 @@ class CodedMapEntryTest : public QObject {
 
   void theCommandAndTheKeypadStarOfTheMainWindow() {
     QTemporaryDir root;
-    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
-    const QString program = root.path() + QStringLiteral("/program/");
-    QVERIFY(QDir().mkpath(program + QStringLiteral("help")));
-    QVERIFY(QFile::copy(QStringLiteral(NILGO_RESOURCES "/logo.gif"), program + QStringLiteral("logo.gif")));
+    const QString program = testing::MakeProgramFolder(root);
+    QVERIFY(!program.isEmpty());
     testing::RecordingPrompt prompt;
-    AppOptions options;
-    options.programFolder = program;
-    options.resourceFolders = {program};
-    options.prompt = &prompt;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    CDemoApp app(options);
+    CDemoApp app(testing::HeadlessAppOptions(program, {program}, &prompt));
     QVERIFY(app.Start({}));
     CMainFrame* frame = app.MainFrame();
     QAction* command = nullptr;

@@ -30,12 +30,15 @@
 #include "core/device/reader_carpet_file.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
+#include "headless_app.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"
 
 using namespace nilgo;
 using nilgo::testing::RecordingPrompt;
 using nilgo::testing::ScriptedDialogs;
+using nilgo::testing::HeadlessAppOptions;
+using nilgo::testing::MakeProgramFolder;
 
 namespace {
 
@@ -68,23 +71,12 @@ QByteArray FileBytes(const QString& path) {
 // The program over a folder of its own (with a space in its name), its dialogs scripted.
 struct AppRig {
   QTemporaryDir root;
-  QString program = root.path() + QStringLiteral("/program folder/");
+  QString program = MakeProgramFolder(root, QStringLiteral("program folder"));
   RecordingPrompt prompt;
   ScriptedDialogs dialogs;
-  std::unique_ptr<CDemoApp> app;
-  AppRig() {
-    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
-    QDir().mkpath(program + QStringLiteral("help"));
-    QFile::copy(QStringLiteral(NILGO_RESOURCES "/logo.gif"), program + QStringLiteral("logo.gif"));
-    AppOptions options;
-    options.programFolder = program;
-    options.resourceFolders = {program};
-    options.prompt = &prompt;
-    options.dialogs = &dialogs;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    app = std::make_unique<CDemoApp>(options);
-  }
+  std::unique_ptr<CDemoApp> app =
+      std::make_unique<CDemoApp>(HeadlessAppOptions(program, {program}, &prompt, &dialogs));
+
   QAction* Command(const char* text) {
     for (QAction* a : app->MainFrame()->findChildren<QAction*>())
       if (a->text() == QString::fromUtf8(text)) return a;

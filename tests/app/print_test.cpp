@@ -40,6 +40,7 @@
 #include "core/util/text.h"
 #include "qtprint/print_fonts.h"
 #include "qtprint/qpainter_surface.h"
+#include "headless_app.h"
 #include "scripted_dialogs.h"
 #include "small_design.h"
 
@@ -127,14 +128,8 @@ struct StartedApp {
   StartedApp() {
     qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toUtf8());
-    AppOptions options;
-    options.programFolder = root.path();
-    options.resourceFolders = {QStringLiteral(NILGO_RESOURCES)};
-    options.prompt = &prompt;
-    options.dialogs = &dialogs;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    app = std::make_unique<CDemoApp>(options);
+    app = std::make_unique<CDemoApp>(
+        nilgo::testing::HeadlessAppOptions(root.path(), {QStringLiteral(NILGO_RESOURCES)}, &prompt, &dialogs));
   }
 };
 

@@ -66,6 +66,7 @@
 #include "core/tools/knot_readout.h"
 #include "core/tools/selection_tool.h"
 #include "core/tools/tool_ids.h"
+#include "headless_app.h"
 #include "scripted_dialogs.h"
 #include "small_design.h"
 
@@ -96,16 +97,10 @@ class ShellTest : public QObject {
   nilgo::testing::ScriptedDialogs dialogs_;
 
   std::unique_ptr<CDemoApp> StartApp(const QStringList& files = {}, bool* started = nullptr) {
-    AppOptions options;
-    options.programFolder = program_;
-    options.resourceFolders = {program_};
-    options.prompt = &prompt_;
     // Every dialog is answered from dialogs_'s script; one not scripted (the text tool's, say)
     // is cancelled rather than left waiting for a user.
-    options.dialogs = &dialogs_;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    auto app = std::make_unique<CDemoApp>(options);
+    auto app = std::make_unique<CDemoApp>(
+        nilgo::testing::HeadlessAppOptions(program_, {program_}, &prompt_, &dialogs_));
     const bool ok = app->Start(files);
     if (started) *started = ok;
     return app;

@@ -21,6 +21,7 @@
 #include "app/weaving/weaving_box.h"
 #include "app/weaving/weaving_texts.h"
 #include "core/weaving/spoken_clips.h"
+#include "headless_app.h"
 #include "recording_prompt.h"
 
 using namespace nilgo;
@@ -212,18 +213,10 @@ class WeavingTest : public QObject {
 
   void theCommandChecksTheColourNumbering() {
     QTemporaryDir root;
-    qputenv("NILGO_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
-    const QString program = root.path() + QStringLiteral("/program/");
-    QVERIFY(QDir().mkpath(program + QStringLiteral("help")));
-    QVERIFY(QFile::copy(QStringLiteral(NILGO_RESOURCES "/logo.gif"), program + QStringLiteral("logo.gif")));
+    const QString program = testing::MakeProgramFolder(root);
+    QVERIFY(!program.isEmpty());
     RecordingPrompt prompt;
-    AppOptions options;
-    options.programFolder = program;
-    options.resourceFolders = {program};
-    options.prompt = &prompt;
-    options.startAuxiliaryPrograms = false;
-    options.showWindow = false;
-    CDemoApp app(options);
+    CDemoApp app(testing::HeadlessAppOptions(program, {program}, &prompt));
     QVERIFY(app.Start({}));
     CMainFrame* frame = app.MainFrame();
     QAction* command = nullptr;
