@@ -34,15 +34,6 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
   return std::pair{int(w), int(h)};
 }
 
-// A whole number from low to high, the whole text read.
-std::optional<long long> ParseWhole(const std::string& text, long long low, long long high) {
-  long long n = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%lld%c", &n, &rest) != 1 || n < low || n > high)
-    return std::nullopt;
-  return n;
-}
-
 std::string Number(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
@@ -105,7 +96,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--frame") {
       if (auto v = value()) {
-        const auto n = ParseWhole(*v, 1, std::numeric_limits<int>::max());
+        const auto n = WholeNumber(*v, 1, std::numeric_limits<int>::max());
         if (!n) error = "--frame needs a frame number from 1 up";
         else o.frame = int(*n);
       }
@@ -203,7 +194,11 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
 std::string JsonText(const std::string& text) { return JsonString(text); }
 
 std::optional<long long> WholeNumber(const std::string& text, long long low, long long high) {
-  return ParseWhole(text, low, high);
+  long long n = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "%lld%c", &n, &rest) != 1 || n < low || n > high)
+    return std::nullopt;
+  return n;
 }
 
 bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }

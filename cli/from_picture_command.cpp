@@ -43,11 +43,10 @@ std::optional<std::pair<double, double>> ParsePair(const std::string& text) {
   return std::pair{w, h};
 }
 
+// A whole number from low to high, as an int.
 std::optional<int> ParseInt(const std::string& text, int low, int high) {
-  char* end = nullptr;
-  const long n = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || n < low || n > high) return std::nullopt;
-  return int(n);
+  const std::optional<long long> n = WholeNumber(text, low, high);
+  return n ? std::optional<int>(int(*n)) : std::nullopt;
 }
 
 PictureOptions Parse(const std::vector<std::string>& args) {
