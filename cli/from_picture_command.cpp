@@ -188,12 +188,11 @@ int FromPicture(const std::vector<std::string>& args, std::ostream& out, std::os
   if (!options.fixed.empty()) out << " (" << options.fixed.size() << " from the card)";
   out << ", clusters settled after " << result.iterations << " passes\n";
   if (o.minRun > 0) {
-    Figures(out, "before the clean-up", ComputeWeavingFigures(design));
-    const CleanupCounts counts = CleanUpRaster(design, o.minRun);
-    design.RebuildColorCard();
-    out << "clean-up with K = " << o.minRun << ": " << counts.loneKnots << " lone knots and "
-        << counts.runKnots << " knots of short runs changed\n";
-    Figures(out, "after the clean-up", ComputeWeavingFigures(design));
+    const LoomCleanup cleanup = CleanUpWithFigures(design, o.minRun);
+    Figures(out, "before the clean-up", cleanup.before);
+    out << "clean-up with K = " << o.minRun << ": " << cleanup.counts.loneKnots << " lone knots and "
+        << cleanup.counts.runKnots << " knots of short runs changed\n";
+    Figures(out, "after the clean-up", cleanup.after);
   } else {
     Figures(out, "weaving", ComputeWeavingFigures(design));
   }

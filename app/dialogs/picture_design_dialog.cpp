@@ -460,11 +460,13 @@ class PictureDesignWindow : public QDialog {
       job->error = r.error;
       if (!r.design) return;
       if (job->minRun > 0) {
-        job->before = ComputeWeavingFigures(*r.design, job->rates);
-        job->cleanup = CleanUpRaster(*r.design, job->minRun);
-        r.design->RebuildColorCard();
+        LoomCleanup cleanup = CleanUpWithFigures(*r.design, job->minRun, job->rates);
+        job->before = std::move(cleanup.before);
+        job->cleanup = cleanup.counts;
+        job->figures = std::move(cleanup.after);
+      } else {
+        job->figures = ComputeWeavingFigures(*r.design, job->rates);
       }
-      job->figures = ComputeWeavingFigures(*r.design, job->rates);
       job->design = std::move(r.design);
     }));
     connect(thread_.get(), &QThread::finished, this, &PictureDesignWindow::Finished);

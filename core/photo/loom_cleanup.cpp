@@ -123,6 +123,15 @@ CleanupCounts CleanUpRaster(DesignImage& image, int minRun) {
   return counts;
 }
 
+LoomCleanup CleanUpWithFigures(DesignImage& image, int minRun, const WeavingRates& rates) {
+  LoomCleanup done;
+  done.before = ComputeWeavingFigures(image, rates);
+  done.counts = CleanUpRaster(image, minRun);
+  image.RebuildColorCard();
+  done.after = ComputeWeavingFigures(image, rates);
+  return done;
+}
+
 bool CleanUpForLoom(CDemoDoc& doc, int minRun, CleanupCounts* counts) {
   DesignImage* image = doc.Background();
   if (!image || !image->IsValid() || !image->IsIndexed()) return false;

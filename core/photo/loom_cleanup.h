@@ -6,6 +6,7 @@
 
 #include "core/imaging/design_image.h"
 #include "core/model/demo_doc.h"
+#include "core/photo/weaving_figures.h"
 
 namespace nilgo {
 
@@ -28,6 +29,14 @@ struct CleanupCounts {
 // handled, so after the pass of length L none of length L or less is left. A row narrower than
 // K keeps its last run. The raster is written directly; the caller rebuilds the colour card.
 CleanupCounts CleanUpRaster(DesignImage& image, int minRun);
+
+// The clean-up of a design not yet in a document (a new one, or a copy), its colour card
+// rebuilt, with the weaver's figures at rates before and after it.
+struct LoomCleanup {
+  WeavingFigures before, after;
+  CleanupCounts counts;
+};
+LoomCleanup CleanUpWithFigures(DesignImage& image, int minRun, const WeavingRates& rates = {});
 
 // The clean-up of a document's design as one undo step, with its colour card rebuilt and its
 // views told. Nothing is recorded when nothing changes. False for a true-colour picture.

@@ -120,6 +120,23 @@ TEST(LoomCleanup, IsOneUndoStepOfTheDocument) {
   EXPECT_FALSE(clean->CanUndo());
 }
 
+TEST(LoomCleanup, WithFiguresKeepsTheCardsCountsAndTellsBeforeAndAfter) {
+  DesignImage image = MakeDesign({"0000", "0100", "0022"}, {kWhite, kLightGrey, kBlack});
+  const WeavingRates rates{5000, 10, 6};
+  const WeavingFigures was = ComputeWeavingFigures(image, rates);
+  const LoomCleanup done = CleanUpWithFigures(image, 3, rates);
+  EXPECT_EQ(Knots(image), Rows({"0000", "0000", "2222"}));
+  EXPECT_EQ(done.counts.loneKnots, 1);
+  EXPECT_EQ(done.counts.runKnots, 2);
+  EXPECT_TRUE(KnotCountsExact(image));
+  EXPECT_EQ(done.before.runs, was.runs);
+  EXPECT_EQ(done.before.loneKnots, 1);
+  EXPECT_EQ(done.before.Days(), was.Days());
+  EXPECT_EQ(done.after.runs, ComputeWeavingFigures(image, rates).runs);
+  EXPECT_EQ(done.after.runs, 3);
+  EXPECT_EQ(done.after.loneKnots, 0);
+}
+
 TEST(WeavingFigures, OfALiteralGrid) {
   // Top row first: the first row woven is the last line.
   const DesignImage image = MakeDesign({"0011", "0101", "0000"}, {kWhite, kBlack});
