@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/codedmap/coded_map_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 
 namespace nilgo {
 

@@ -11,9 +11,9 @@
 
 #include "app/colorcard/card_list.h"
 #include "app/colorcard/color_properties_dialog.h"
-#include "app/dialogs/dialog_runner.h"
-#include "app/shell/message_prompt.h"
-#include "app/shell/shell_context.h"
+#include "app/common/dialog_runner.h"
+#include "app/common/message_prompt.h"
+#include "app/common/shell_context.h"
 #include "core/colorcard/card_ops.h"
 
 namespace nilgo {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/device/audio_package.h"
 
 namespace nilgo {

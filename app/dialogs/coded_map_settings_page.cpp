@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
 #include "core/print/print_texts.h"
 #include "qtprint/print_fonts.h"
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -18,7 +18,7 @@
 #include "app/dialogs/dimensions_dialog.h"
 #include "app/dialogs/map_report_pages.h"
 #include "app/dialogs/settings_texts.h"
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
 #include "core/imaging/dimensions_dialog.h"
 #include "core/settings/carpet_settings.h"
 

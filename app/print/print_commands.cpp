@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/print/coded_map_range_dialog.h"
 #include "app/print/print_preview_window.h"
 #include "core/model/demo_doc.h"

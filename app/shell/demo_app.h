@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/shell/profile_values.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/prompt.h"

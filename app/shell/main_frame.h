@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/imaging/text_record.h"
 #include "core/model/demo_doc.h"
 #include "core/photo/weaving_figures.h"

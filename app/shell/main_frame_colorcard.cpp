@@ -10,7 +10,7 @@
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
 #include "core/colorcard/card_ops.h"
 #include "core/imaging/color_mapping.h"
 

@@ -24,7 +24,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/profile_values.h"
 #include "app/shell/scanner.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "app/shell/status_panes.h"
 #include "core/settings/folders.h"
 #include "core/tools/knot_readout.h"

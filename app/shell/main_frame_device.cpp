@@ -17,7 +17,7 @@
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "app/weaving/machine_box.h"
 #include "core/colorcard/card_ops.h"
 #include "core/weaving/machine_box.h"

@@ -6,7 +6,7 @@
 
 #include "app/canvas/design_actions.h"
 #include "app/photo/weaving_figures_pane.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"

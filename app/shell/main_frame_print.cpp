@@ -8,7 +8,7 @@
 #include "app/canvas/demo_view.h"
 #include "app/print/print_commands.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/command_ids.h"
+#include "app/common/command_ids.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/main_frame.h"
 #include "app/widgets/action_hint.h"

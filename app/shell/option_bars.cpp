@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/shell/command_ids.h"
-#include "app/shell/shell_context.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/command_ids.h"
+#include "app/common/shell_context.h"
+#include "app/common/shell_texts.h"
 #include "app/widgets/command_icons.h"
 #include "core/tools/tool_ids.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/device/device_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 
 namespace nilgo {
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/canvas/demo_view.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/weaving/qt_media.h"
 #include "app/weaving/weaving_texts.h"
 

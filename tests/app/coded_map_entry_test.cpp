@@ -20,7 +20,7 @@
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/codedmap/coded_map_entry.h"
 #include "core/print/print_texts.h"
 #include "core/edit/floating_layer.h"

@@ -19,7 +19,7 @@
 #include "app/colorcard/color_card_window.h"
 #include "app/colorcard/color_properties_dialog.h"
 #include "app/dialogs/carpet_page.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "app/widgets/gradient_pane.h"
 #include "core/colorcard/card_ops.h"
 #include "core/tools/tool_ids.h"
