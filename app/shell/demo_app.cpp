@@ -15,6 +15,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/qt_dialog_runner.h"
 #include "app/print/print_commands.h"
 #include "app/shell/design_window.h"
 #include "app/dialogs/file_dialogs.h"
