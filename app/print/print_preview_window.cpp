@@ -15,7 +15,7 @@
 #include <span>
 
 #include "app/common/dialog_runner.h"
-#include "app/print/print_commands.h"
+#include "app/print/job_page_setup.h"
 #include "app/print/print_window_texts.h"
 #include "app/common/shell_texts.h"
 #include "core/model/demo_doc.h"

@@ -22,7 +22,7 @@
 #include "app/print/print_commands.h"
 #include "app/print/print_preview_window.h"
 #include "app/common/command_ids.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/lock_keys.h"
 #include "app/shell/logo_mdi.h"
@@ -64,7 +64,7 @@ QString Plain(const QString& label) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
+CMainFrame::CMainFrame(ProgramServices& app, QWidget* parent)
     : QMainWindow(parent),
       app_(app),
       context_(new ShellContext(this)),
@@ -135,7 +135,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
     UpdateCommands();
   });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveWindowChanged);
-  connect(mdi_, &CLogoMdi::OpenRequested, &app_, &CDemoApp::OpenDesign);
+  connect(mdi_, &CLogoMdi::OpenRequested, this, [this] { app_.OpenDesign(); });
   connect(context_, &ShellContext::ToolChanged, this, [this] { UpdateCommands(); });
   context_->SetMessages(&app_.Messages());
   // A click of the text tool writes the kept text into the knots.
@@ -265,7 +265,7 @@ void CMainFrame::BuildCommands() {
   const auto always = [] { return true; };
   const auto design = [this] { return HasDesign(); };
   const auto anyWindow = [this] { return !DesignWindows().isEmpty(); };
-  CDemoApp& a = app_;
+  ProgramServices& a = app_;
 
   // Application commands.
   AddCommand(

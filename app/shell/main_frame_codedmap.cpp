@@ -7,7 +7,7 @@
 #include "app/codedmap/coded_map_entry_window.h"
 #include "app/codedmap/coded_map_texts.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "core/colorcard/card_ops.h"

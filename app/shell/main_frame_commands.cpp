@@ -19,7 +19,7 @@
 #include "app/edit/qimage_convert.h"
 #include "app/print/print_commands.h"
 #include "app/shell/capture_dialog.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/profile_values.h"

@@ -16,7 +16,7 @@
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
 #include "app/common/command_ids.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/shell/logo_mdi.h"

@@ -13,7 +13,7 @@
 #include "app/device/device_commands.h"
 #include "app/device/device_texts.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"

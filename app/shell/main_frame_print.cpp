@@ -9,7 +9,7 @@
 #include "app/print/print_commands.h"
 #include "app/print/print_window_texts.h"
 #include "app/common/command_ids.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/main_frame.h"
 #include "app/widgets/action_hint.h"
 #include "core/print/coded_map_layout.h"
