@@ -1,6 +1,6 @@
 #include "core/edit/raster_commands.h"
 
-#include "core/device/plan_file.h"
+#include "core/model/carpet_identifier.h"
 #include "core/model/demo_doc.h"
 
 namespace nilgo {
