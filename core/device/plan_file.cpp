@@ -150,7 +150,7 @@ bool ReadPlanFile(std::span<const uint8_t> bytes, PlanContent& out, std::string&
     error = "Not a plan file: no 8-bit bitmap header";
     return false;
   }
-  if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > codec_util::kMaxPixels) {
+  if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > kMaxPixels) {
     error = "Not a plan file: the size of the knot raster is wrong";
     return false;
   }

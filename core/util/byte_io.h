@@ -93,4 +93,17 @@ inline void PutU32Be(std::vector<uint8_t>& out, uint32_t v) {
   PutU16Be(out, v & 0xFFFF);
 }
 
+// The decimal digits at the reader's position as one number; fails when there is no digit or
+// the value passes limit, so a text header can never claim more than its caller allows.
+inline bool ReadDecimal(ByteReader& in, uint32_t limit, uint32_t& value) {
+  if (in.AtEnd() || in.Peek() < '0' || in.Peek() > '9') return false;
+  uint64_t v = 0;
+  while (!in.AtEnd() && in.Peek() >= '0' && in.Peek() <= '9') {
+    v = v * 10 + (in.U8() - '0');
+    if (v > limit) return false;
+  }
+  value = uint32_t(v);
+  return true;
+}
+
 }  // namespace nilgo

@@ -13,30 +13,15 @@
 
 namespace nilgo::codec_util {
 
-// No file of ours may ask for more knots than this (a 16384 x 16384 raster); a carpet of
-// 10 m at 1000 knots per metre has 10^8 knots, well below.
-inline constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
-
-// The byte reader and writers every codec uses, under the codecs' own names.
+// The byte reader and writers every codec uses and the raster limit, under the codecs' own names.
 using nilgo::ByteReader;
+using nilgo::kMaxPixels;
 using nilgo::PutU16Be;
 using nilgo::PutU16Le;
 using nilgo::PutU32Be;
 using nilgo::PutU32Le;
 using nilgo::PutU8;
-
-// The decimal digits at the reader's position as one number; fails when there is no digit or
-// the value passes limit, so a text header can never claim more than its caller allows.
-inline bool ReadDecimal(ByteReader& in, uint32_t limit, uint32_t& value) {
-  if (in.AtEnd() || in.Peek() < '0' || in.Peek() > '9') return false;
-  uint64_t v = 0;
-  while (!in.AtEnd() && in.Peek() >= '0' && in.Peek() <= '9') {
-    v = v * 10 + (in.U8() - '0');
-    if (v > limit) return false;
-  }
-  value = uint32_t(v);
-  return true;
-}
+using nilgo::ReadDecimal;
 
 // Creates the frame a reader fills, after the size checks every reader shares. The caller has
 // already checked that the file holds enough bytes for this raster.
