@@ -20,11 +20,6 @@ bool HasIndexedImage(const CDemoDoc& doc) {
   return image && image->IsValid() && image->IsIndexed();
 }
 
-// Takes the undo step of a command that changes the design.
-void BeginChange(CDemoDoc& doc) {
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
-}
 
 int FirstSelectedRow(const CDemoDoc& doc) {
   const LayerSlot& slot = doc.ActiveSlot();
@@ -93,7 +88,7 @@ bool RenumberColors(CDemoDoc& doc, Prompt& prompt) {
 
   std::vector<int> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  BeginChange(doc);
+  UndoStep step(doc);
   doc.Background()->Copy(renumbered);
   doc.SetColorCardList(std::move(order));
   doc.RebuildColorCard();
@@ -112,7 +107,7 @@ bool RemoveColorsWithoutKnots(CDemoDoc& doc, Prompt& prompt) {
     prompt.Message(kCancelSelectionFirstMessage);
     return false;
   }
-  BeginChange(doc);
+  UndoStep step(doc);
   for (int i = 0; i < kPaletteSize; ++i) {
     if (image.colorCard[i].knotCount != 0) continue;
     image.colorCard[i].SetC(kDisabledColor);
@@ -128,7 +123,7 @@ bool WriteTopRowLegend(CDemoDoc& doc, Prompt& prompt) {
     return false;
   }
   if (!IsIndexedDesign(doc)) return false;
-  BeginChange(doc);
+  UndoStep step(doc);
   DesignImage& image = *doc.Background();
   const int top = image.GetHeight() - 1;
   const std::vector<int>& rows = doc.ColorCardList();
@@ -151,7 +146,7 @@ bool ExtractColorsFromDesign(CDemoDoc& doc, const DesignImage* source,
     return false;
   }
   if (!IsIndexedDesign(doc)) return false;
-  BeginChange(doc);
+  UndoStep step(doc);
   CPrivateProfile record((std::filesystem::path(dataFolder) / kColorImportFileName).string());
   const std::vector<int32_t> eligible = doc.Slot(0).activeColors;
   for (const int p : eligible) {
@@ -179,7 +174,7 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
       prompt.Message(kColorCardFullMessage);
       return false;
     }
-    BeginChange(doc);
+    UndoStep step(doc);
     for (const int p : rows) doc.AddColor(theirs->colorCard[p & 0xFF].GetCOLORREF());
     if (int(rows.size()) > room) prompt.Message(kColorCardFullMessage);
     doc.RefreshColorCardList();
@@ -192,7 +187,7 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
   }
   const int target = FirstSelectedRow(doc);
   if (target < 0) return false;
-  BeginChange(doc);
+  UndoStep step(doc);
   doc.SampleCardColor(target, *theirs, false);
   doc.RefreshColorCardList();
   return true;
@@ -277,7 +272,7 @@ bool ClickSwatch(CDemoDoc& doc, int row, int tool, bool altOrRight, uint32_t& ac
     case kToolPen:
     case kToolFill:
       if (!altOrRight) {
-        BeginChange(doc);
+        UndoStep step(doc);
         doc.SetCardColor(index, activeColor);
         doc.RefreshColorCardList();
         doc.TrackActiveColor(activeColor);

@@ -1,5 +1,7 @@
 #include "core/edit/raster_commands.h"
 
+#include <optional>
+
 #include "core/model/carpet_identifier.h"
 #include "core/model/demo_doc.h"
 
@@ -15,10 +17,9 @@ bool RunOnActiveLayer(CDemoDoc& doc, Prompt& prompt,
                       const std::function<bool(DesignImage&)>& operation) {
   DesignImage* image = doc.Image();
   if (!image || !image->IsValid()) return false;
-  if (doc.activeLayer == 0) {
-    doc.RecordUndoSnapshot();
-    doc.SetModifiedFlag();
-  }
+  // The floating layer's own changes are no step of the design.
+  std::optional<UndoStep> step;
+  if (doc.activeLayer == 0) step.emplace(doc);
   const bool ok = operation(*image);
   if (!ok) prompt.Message(image->GetLastError());
   if (doc.activeLayer == kFloatingLayer) {
@@ -73,8 +74,7 @@ bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed) {
   image.SetXDPM(int(confirmed.Density()));
   image.SetYDPM(int(confirmed.Density()));
   RememberResizeMethod(confirmed.ResizeMethod());
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   // Whatever method the list shows, the resample is the bilinear one; a failure leaves the
   // raster and its card untouched, so there is nothing to recount.
   if (image.Resample(confirmed.Width(), confirmed.Height())) {

@@ -8,8 +8,7 @@ bool CanMakeDesignFromPicture(const CDemoDoc& doc) {
 
 bool MakeDesignFromPicture(CDemoDoc& doc, DesignImage design) {
   if (!CanMakeDesignFromPicture(doc) || !design.IsValid() || !design.IsIndexed()) return false;
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   *doc.Background() = std::move(design);
   doc.RebuildColorCard();
   doc.UpdateAllViews(kHintSizeOrZoom);

@@ -325,7 +325,8 @@ class ShellTest : public QObject {
     for (int id : {kCmdSave, kCmdSaveAs, kCmdSaveCopy, kCmdCloseAll, kCmdPaste, kCmdCopy})
       QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
     QVERIFY(!frame->IsCommandEnabled(kCmdUndo));
-    frame->ActiveDocument()->RecordUndoSnapshot();
+    { UndoStep step(*frame->ActiveDocument()); }
+    frame->ActiveDocument()->SetModifiedFlag(false);  // closing below asks nothing
     QVERIFY(frame->IsCommandEnabled(kCmdUndo));
     // While a pasted layer floats, copying and undoing wait for it to be merged or discarded.
     DesignImage picture = *frame->ActiveDocument()->Background();
