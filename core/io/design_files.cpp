@@ -117,7 +117,7 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   const std::string name = FileName(path);
   std::vector<DesignImage> extra;
   if (frames.size() > 1) {
-    if (prompt.AskOkCancel(Format(kFramesQuestion, int(frames.size())))) {
+    if (context.allFrames || prompt.AskOkCancel(Format(kFramesQuestion, int(frames.size())))) {
       for (size_t n = 1; n < frames.size(); ++n) extra.push_back(std::move(frames[n]));
       frames.resize(1);
     } else if (type == kTypeGif) {

@@ -32,6 +32,9 @@ struct OpenContext {
   Prompt* prompt = nullptr;           // messages and the frames questions
   std::string dataFolder;             // for "colorimportdata.ini" (with trailing separator)
   std::function<int()> random;        // 0..32767; the C library's rand() when empty
+  // Every frame of a file of several opens as a design without the frames question (a tool
+  // that picks one of them afterwards).
+  bool allFrames = false;
 };
 
 struct OpenResult {
