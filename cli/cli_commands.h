@@ -37,8 +37,6 @@ class ErrorStreamPrompt : public Prompt {
   std::ostream& err_;
 };
 
-// The options every command takes, read in one way: positional arguments, then the values of
-// the options; error is set at the first one that cannot be read.
 // The value after an option; none, with "NAME needs a value" as the error, at the end of the line.
 using OptionValue = std::function<std::optional<std::string>()>;
 // What a command does with one of its options: false for a name it does not know.
@@ -50,6 +48,10 @@ using OptionHandler =
 std::string WalkArguments(const std::vector<std::string>& args, std::vector<std::string>& positional,
                           const OptionHandler& handle);
 
+// The options that info, convert, map, the colour-priority export and import-coded share, read by
+// ParseOptions through WalkArguments: positional arguments, then the values of the options;
+// error is set at the first one that cannot be read. A command with options of its own walks
+// its arguments itself.
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::pair<int, int>> knots;
