@@ -15,6 +15,7 @@
 #include "app/common/message_prompt.h"
 #include "app/common/shell_context.h"
 #include "core/colorcard/card_ops.h"
+#include "core/colorcard/card_sort.h"
 
 namespace nilgo {
 namespace {
@@ -246,7 +247,7 @@ void CDlgIC::AddSortItems(QMenu* menu) {
     const char* text;
     CardSortKey key;
   };
-  static constexpr Item kItems[] = {{kSortByNumberText, CardSortKey::Number},
+  static constexpr Item kItems[] = {{kCardColumnNumber, CardSortKey::Number},
                                     {kSortByTopRowText, CardSortKey::TopRow},
                                     {kSortByTickedText, CardSortKey::Ticked},
                                     {kSortByHueText, CardSortKey::Hue},

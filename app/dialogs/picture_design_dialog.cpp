@@ -30,6 +30,7 @@
 #include "core/io/design_files.h"
 #include "core/photo/colour_reduction.h"
 #include "core/photo/picture_to_design.h"
+#include "core/util/button_texts.h"
 #include "qtprint/design_qimage.h"
 #include "core/photo/loom_cleanup.h"
 #include "core/photo/weaving_figures.h"
@@ -61,7 +62,6 @@ constexpr char kWorkingText[] = "در حال محاسبه نقشه…";
 constexpr char kStopText[] = "توقف";
 constexpr char kStoppedText[] = "محاسبه متوقف شد";
 constexpr char kOkText[] = "تاييد";
-constexpr char kCancelText[] = "لغو";
 constexpr char kHelpText[] = "راهنما";
 constexpr int kPreviewSide = 360;
 
@@ -220,7 +220,7 @@ class PictureDesignWindow : public QDialog {
     top->addLayout(work);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons_->button(QDialogButtonBox::Ok)->setText(U(kOkText));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelText));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelButtonText));
     buttons_->button(QDialogButtonBox::Help)->setText(U(kHelpText));
     connect(buttons_, &QDialogButtonBox::helpRequested, this, [help] {
       if (help) help(QString::fromUtf8(kPictureToDesignHelpTopic));

@@ -254,7 +254,7 @@ void CDemoApp::SampleDesign() {
   doc->path.clear();
   doc->autosaveName.clear();
   doc->title = NextUntitledTitle().toStdString();
-  doc->carpetName = kSampleName;
+  doc->carpetName = kSampleText;
   doc->carpetNameLatin = kSampleNameLatin;
   doc->SetModifiedFlag(false);
   CDemoDoc& added = frame_->AddDesign(std::move(doc))->Document();

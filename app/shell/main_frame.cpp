@@ -14,6 +14,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
+#include "app/common/shell_texts.h"
 #include "app/dialogs/dimensions_dialog.h"
 #include "app/dialogs/settings_sheet.h"
 #include "app/dialogs/text_dialog.h"
@@ -38,6 +39,9 @@
 #include "app/widgets/gradient_pane.h"
 #include "app/widgets/histogram_pane.h"
 #include "app/widgets/layer_manager.h"
+#include "core/edit/edit_commands.h"
+#include "core/model/carpet_words.h"
+#include "core/print/print_texts.h"
 #include "core/settings/folders.h"
 #include "core/tools/tool_ids.h"
 
@@ -286,7 +290,7 @@ void CMainFrame::BuildCommands() {
       kCmdHelp, kHelpText, [&a] { a.ShowHelp(); }, always)
       ->setShortcut(QKeySequence(Qt::Key_F1));
   AddCommand(
-      kCmdPrintSetup, kPrintSetupText, [&a] { a.PrintSetup(); }, always);
+      kCmdPrintSetup, kPrintSetupCommandText, [&a] { a.PrintSetup(); }, always);
   AddCommand(
       kCmdWebSite, kWebSiteText, [&a] { a.OpenWebSite(); }, always);
   AddCommand(
@@ -517,7 +521,7 @@ void CMainFrame::BuildMenus() {
   view->addActions(designActions_->ZoomActions());
   refreshOnShow(view);
 
-  QMenu* carpet = bar->addMenu(QString::fromUtf8(kCarpetMenu));
+  QMenu* carpet = bar->addMenu(QString::fromUtf8(kCarpetWord));
   add(carpet, {kCmdCarpetSettings, kCmdPrintSettings});
   add(carpet->addMenu(QString::fromUtf8(kToolsMenu)), {kCmdProgramFolder});
   add(carpet->addMenu(QString::fromUtf8(kSettingsMenu)),
@@ -592,7 +596,7 @@ void CMainFrame::BuildDocks() {
   histogram_ = new HistogramPane(this);
   AddDock(kCmdActiveColor, kColorBoxTitle, colorBox_, Qt::RightDockWidgetArea);
   AddDock(kCmdSpectrumBox, kSpectrumBoxTitle, spectrum_, Qt::RightDockWidgetArea);
-  AddDock(kCmdLayerManager, kLayerBarTitle, layers_, Qt::RightDockWidgetArea);
+  AddDock(kCmdLayerManager, kLayersBarTitle, layers_, Qt::RightDockWidgetArea);
   QDockWidget* histogram =
       AddDock(kCmdHistogram, kHistogramTitle, histogram_, Qt::RightDockWidgetArea);
   histogram->setFloating(true);

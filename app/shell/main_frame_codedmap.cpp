@@ -11,6 +11,7 @@
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "core/colorcard/card_ops.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -55,7 +56,7 @@ void CMainFrame::BuildCodedMapEntryCommands() {
   addAction(action);
   for (QAction* entry : menuBar()->actions()) {
     QMenu* carpet = entry->menu();
-    if (!carpet || entry->text() != QString::fromUtf8(kCarpetMenu)) continue;
+    if (!carpet || entry->text() != QString::fromUtf8(kCarpetWord)) continue;
     QMenu* input = new QMenu(QString::fromUtf8(kEntryMenu), carpet);
     input->addAction(action);
     connect(input, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);

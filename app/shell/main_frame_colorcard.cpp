@@ -13,6 +13,7 @@
 #include "app/common/message_prompt.h"
 #include "core/colorcard/card_ops.h"
 #include "core/imaging/color_mapping.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -156,7 +157,7 @@ void CMainFrame::BuildColorCardCommands() {
   // Just before the carpet menu.
   QAction* before = nullptr;
   for (QAction* entry : menuBar()->actions())
-    if (entry->text() == QString::fromUtf8(kCarpetMenu)) before = entry;
+    if (entry->text() == QString::fromUtf8(kCarpetWord)) before = entry;
   menuBar()->insertMenu(before, colors);
 }
 

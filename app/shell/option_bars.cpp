@@ -163,7 +163,7 @@ void OptionBars::PenSizeEdited(const QString& text, bool finished) {
 }
 
 void OptionBars::BuildMagicPenBar() {
-  QWidget* page = NewPage(OptionBar::MagicPen, kMagicPenBarTitle);
+  QWidget* page = NewPage(OptionBar::MagicPen, kPenBarTitle);
   auto* row = static_cast<QHBoxLayout*>(page->layout());
   row->addWidget(Label(page, kMagicPenSizeLabel));
   magicSize_ = SizeList(page, kInitialMagicPenSizeEntry);

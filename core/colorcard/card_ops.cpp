@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/edit/edit_commands.h"
+#include "core/io/design_files.h"
 #include "core/settings/private_profile.h"
 #include "core/tools/tool_ids.h"
 #include "core/util/text.h"
@@ -119,7 +121,7 @@ bool RemoveColorsWithoutKnots(CDemoDoc& doc, Prompt& prompt) {
 
 bool WriteTopRowLegend(CDemoDoc& doc, Prompt& prompt) {
   if (FloatingLayerActive(doc)) {
-    prompt.Message(kSelectBackgroundLayerMessage);
+    prompt.Message(kChooseBackgroundFirst);
     return false;
   }
   if (!IsIndexedDesign(doc)) return false;
@@ -147,7 +149,7 @@ bool ExtractColorsFromDesign(CDemoDoc& doc, const DesignImage* source,
   }
   if (!IsIndexedDesign(doc)) return false;
   UndoStep step(doc);
-  CPrivateProfile record((std::filesystem::path(dataFolder) / kColorImportFileName).string());
+  CPrivateProfile record((std::filesystem::path(dataFolder) / kColorImportFile).string());
   const std::vector<int32_t> eligible = doc.Slot(0).activeColors;
   for (const int p : eligible) {
     const int n = doc.SampleCardColor(p, *source, true);

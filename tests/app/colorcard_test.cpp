@@ -22,6 +22,7 @@
 #include "app/common/shell_context.h"
 #include "app/widgets/gradient_pane.h"
 #include "core/colorcard/card_ops.h"
+#include "core/colorcard/card_sort.h"
 #include "core/tools/tool_ids.h"
 #include "recording_prompt.h"
 #include "scripted_dialogs.h"

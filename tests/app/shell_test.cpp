@@ -53,6 +53,7 @@
 #include "app/common/shell_texts.h"
 #include "app/shell/status_panes.h"
 #include "app/photo/weaving_figures_pane.h"
+#include "core/edit/edit_commands.h"
 #include "core/photo/colour_reduction.h"
 #include "app/widgets/color_box.h"
 #include "app/widgets/histogram_pane.h"
@@ -522,7 +523,7 @@ class ShellTest : public QObject {
     doc.activeLayer = 1;
     frame->SelectTool(kToolPen);
     frame->ShowKnotReadout(doc, 0, 0);
-    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kFloatingLayerPrompt));
+    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kMergeOrDiscardPrompt));
     QCOMPARE(status->Text(StatusPanes::kTime), QStringLiteral("kept"));
     doc.activeLayer = 0;
   }
@@ -638,7 +639,7 @@ class ShellTest : public QObject {
     QVERIFY(doc);
     QVERIFY(doc->HasDesign());
     QCOMPARE(doc->title, std::string("carpet1"));
-    QCOMPARE(doc->carpetName, std::string(kSampleName));
+    QCOMPARE(doc->carpetName, std::string(kSampleText));
     QCOMPARE(doc->carpetNameLatin, std::string(kSampleNameLatin));
     QVERIFY(doc->path.empty());
     QVERIFY(doc->autosaveName.empty());
@@ -875,7 +876,7 @@ class ShellTest : public QObject {
     app->ShowHelp();
     QVERIFY(app->Help());
     QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));
-    QVERIFY(app->Help()->Browser()->toPlainText().contains(QString::fromUtf8(kSampleName)));
+    QVERIFY(app->Help()->Browser()->toPlainText().contains(QString::fromUtf8(kSampleText)));
     // An absent page falls back to the first one.
     app->ShowHelp(QStringLiteral("missing.htm"));
     QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));

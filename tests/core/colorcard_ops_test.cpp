@@ -5,6 +5,8 @@
 
 #include "core/colorcard/card_ops.h"
 #include "core/colorcard/card_sort.h"
+#include "core/edit/edit_commands.h"
+#include "core/io/design_files.h"
 #include "core/model/demo_doc.h"
 #include "core/settings/private_profile.h"
 #include "core/tools/tool_ids.h"
@@ -231,7 +233,7 @@ TEST(CardOps, FloatingLayerRefusals) {
   } cases[] = {
       {RenumberColors, kNotForFloatingLayerMessage},
       {RemoveColorsWithoutKnots, kNotForFloatingLayerMessage},
-      {WriteTopRowLegend, kSelectBackgroundLayerMessage},
+      {WriteTopRowLegend, kChooseBackgroundFirst},
   };
   for (const auto& c : cases) {
     CDemoDoc doc;
@@ -382,7 +384,7 @@ TEST(CardOps, ExtractRecordsInteriorCountsAndSamples) {
   const DesignImage source = Picture(4, 3, MakeColor(1, 2, 3));
   ASSERT_TRUE(ExtractColorsFromDesign(doc, &source, dir.Folder(), prompt));
   EXPECT_EQ(doc.UndoLevel(), 1);
-  const CPrivateProfile record(dir.File(kColorImportFileName));
+  const CPrivateProfile record(dir.File(kColorImportFile));
   EXPECT_EQ(record.GetInt(kColorImportSection, u"1", -1), 6);
   EXPECT_EQ(record.GetInt(kColorImportSection, u"2", -1), 0);
   // Both take the picture's colour: colour 1 from all its knots, having no interior one.
