@@ -14,6 +14,7 @@ class QtDialogRunner : public DialogRunner {
       : showHelp_(std::move(showHelp)) {}
   void Message(QWidget* parent, const QString& text) override;
   PromptAnswer Ask(QWidget* parent, const QString& text, PromptButtons buttons) override;
+  int Choose(QWidget* parent, const QString& text, const QStringList& answers) override;
   std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) override;
   std::optional<RowRange> RowRangeDialog(QWidget* parent, int designHeight) override;
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;

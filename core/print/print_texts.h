@@ -50,7 +50,6 @@ inline constexpr char kRowHeightLabel[] = "ارتفاع";
 // After the row word at the top of a column that goes on with a row begun before it.
 inline constexpr char kRowContinuedLabel[] = "(ادامه)";
 inline constexpr char kKnotCountFormat[] = "(%c%dگره)";
-inline constexpr char kProgressFormat[] = "محاسبه لايه %d";
 
 // Range dialog (its title and row labels are the row range's, tools/selection_tool.h).
 inline constexpr char kFromKnotLabel[] = "از گره";
