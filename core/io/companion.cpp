@@ -174,7 +174,7 @@ CompanionMatch SettleCompanion(const std::string& designPath) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<std::string> target = InterruptedWriteTarget(it->path().filename().string());
     if (!target || (*target != name && *target != companionName)) continue;
-    if (!OlderThanThisProgram(it->path().string())) continue;
+    if (!InterruptedWriteIsStale(it->path().string())) continue;
     leftovers.push_back(it->path());
     if (*target == companionName && it->path().filename().string()[0] == '.')
       staged.push_back(it->path());
@@ -200,6 +200,12 @@ CompanionMatch SettleCompanion(const std::string& designPath) {
     }
   }
   for (const fs::path& leftover : leftovers) fs::remove(leftover, ec);
+  // The lock file of a writer that was killed: taken at once when no writer holds it, and
+  // removed when let go.
+  if (fs::exists(folder / ("." + name + ".lock"), ec)) {
+    SaveLock stale;
+    stale.Acquire(designPath, error, 0);
+  }
   return match;
 }
 

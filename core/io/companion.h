@@ -40,11 +40,11 @@ enum class CompanionMatch {
 
 // Settles the companion of the design at designPath before it is read: completes a save that
 // was interrupted between its two renames, and removes what interrupted saves of this design
-// left behind, when it is older than this program (a save of this run may still be under way).
+// left behind, once their writer has ended (a live writer's save may still be under way).
 CompanionMatch SettleCompanion(const std::string& designPath);
 
 // The same for every design in folder that an interrupted save touched, and removes every other
-// temporary file of an interrupted write there (settings files too) older than this program.
+// temporary file of an interrupted write there (settings files too) whose writer has ended.
 // Start-up runs it over the folders the program itself writes into.
 void SweepInterruptedSaves(const std::string& folder);
 

@@ -136,9 +136,10 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   auto doc = makeDoc(std::move(frames.front()), name);
   doc->path = path;
   doc->autosaveName = MakeAutosaveName(path, random);
-  // The companion lies beside the real file of a link. A save cut short between its two
-  // renames is completed before the companion is read.
-  const std::string target = ResolvedPath(path);
+  // A save cut short between its two renames is completed before the companion is read. The
+  // companion is the one beside the name opened, where a save writes it, even when that name
+  // is a link.
+  const std::string& target = path;
   const CompanionMatch match = SettleCompanion(target);
   // The carpet file names its carpet; that name stands unless the companion gives another.
   const std::string companionProblem =
@@ -196,11 +197,18 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   // The design and its companion are both staged beside the old ones before either takes its
   // place, so a full disk or a failed write leaves the previous pair as it was. The design is
   // renamed first; the companion records the design bytes it belongs to, so a process killed
-  // between the two renames leaves a pair that opening completes (SettleCompanion). Through a
-  // symbolic link both land beside the real file. A companion names the colours of a palette;
-  // beside a file that kept none it would describe colours the file no longer has.
-  const std::string target = ResolvedPath(path);
+  // between the two renames leaves a pair that opening completes (SettleCompanion). A design
+  // or companion that is a symbolic link is replaced, never written through. One save of a
+  // design at a time: a second writer waits for the lock, so a pair is never one writer's
+  // design with the other's companion. A companion names the colours of a palette; beside a
+  // file that kept none it would describe colours the file no longer has.
+  const std::string& target = path;
   const std::string companionPath = CompanionPath(target);
+  SaveLock lock;
+  if (!lock.Acquire(target, error)) {
+    prompt.Message(kErrorOnSave + error);
+    return false;
+  }
   const bool withCompanion =
       image->IsIndexed() && !toTrueColor && keeping == DesignKeeping::Palette;
   if (withCompanion) SettleCompanion(target);

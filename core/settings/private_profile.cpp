@@ -72,7 +72,7 @@ ProfileFile DecodeProfileBytes(std::string_view bytes) {
     return result;
   }
   std::string_view utf8(bytes);
-  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
   if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
   return {FileState::kText, Utf8ToUtf16(utf8)};
 }

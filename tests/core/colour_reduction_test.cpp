@@ -322,3 +322,105 @@ TEST(PictureToDesign, FixedColoursFromACard) {
 
 }  // namespace
 }  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// Knots of the design in the rectangle [x0, x1) × [y0, y1) whose colour is not the given one.
+int KnotsOtherThan(const DesignImage& d, uint32_t colour, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += d.GetPaletteColorValue(d.GetPixelIndex(x, y)) != colour;
+  return n;
+}
+
+// Diffusion leaves a flat field whose colour is on the palette as it is, however much error the
+// dithered area beside it carries in: each case is a picture with a dithered half next to a flat
+// field, and a palette that holds the field's colour.
+TEST(ColourReduction, DiffusionKeepsAFlatFieldOfAPaletteColour) {
+  const uint32_t black = MakeColor(0, 0, 0), white = MakeColor(255, 255, 255);
+  const struct {
+    const char* what;
+    uint32_t field;
+    std::vector<uint32_t> palette;
+    std::function<uint32_t(int x, int y)> beside;  // the left half
+  } cases[] = {
+      {"a dark red between black and red, beside black", black, {black, MakeColor(40, 0, 0)},
+       [](int, int) { return MakeColor(22, 0, 0); }},
+      {"a bright grain beside black", black, {black, MakeColor(33, 1, 0), MakeColor(200, 60, 40), white},
+       [](int x, int y) {
+         const unsigned grain = (unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 26;
+         return MakeColor(uint8_t(120 + grain), uint8_t(30 + grain / 2), uint8_t(20));
+       }},
+      {"a light grey beside white", white, {black, MakeColor(128, 128, 128), white},
+       [](int, int) { return MakeColor(230, 230, 230); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DesignImage picture =
+        TrueColour(120, 90, [&](int x, int y) { return x < 60 ? c.beside(x, y) : c.field; });
+    ReductionOptions options;
+    for (uint32_t colour : c.palette) options.fixed.push_back({colour, u"", 0});
+    options.colours = int(c.palette.size());
+    options.diffuse = true;
+    const ReductionResult r = ReduceColours(picture, options);
+    ASSERT_TRUE(r.design) << r.error;
+    EXPECT_EQ(KnotsOtherThan(*r.design, c.field, 60, 120, 0, 90), 0);
+    // The half beside it is still dithered: more than one colour across it.
+    EXPECT_GT(KnotsOtherThan(*r.design, r.design->GetPaletteColorValue(r.design->GetPixelIndex(0, 0)), 0, 60, 0, 90), 0);
+  }
+}
+
+// The mean colour of every 8 × 8 block of knots against the picture's, averaged over the blocks
+// and the channels.
+double MeanBlockError(const DesignImage& picture, const DesignImage& design) {
+  double total = 0;
+  int blocks = 0;
+  for (int by = 0; by + 8 <= picture.GetHeight(); by += 8)
+    for (int bx = 0; bx + 8 <= picture.GetWidth(); bx += 8, ++blocks) {
+      double want[3] = {}, got[3] = {};
+      for (int y = by; y < by + 8; ++y)
+        for (int x = bx; x < bx + 8; ++x) {
+          const uint32_t p = picture.GetPixelColor(x, y);
+          const uint32_t d = design.GetPaletteColorValue(design.GetPixelIndex(x, y));
+          want[0] += ColorR(p), want[1] += ColorG(p), want[2] += ColorB(p);
+          got[0] += ColorR(d), got[1] += ColorG(d), got[2] += ColorB(d);
+        }
+      for (int ch = 0; ch < 3; ++ch) total += std::abs(want[ch] - got[ch]) / 64;
+    }
+  return total / (3.0 * blocks);
+}
+
+// A smooth gradient still dithers: its colours averaged over small blocks come nearer the
+// picture's with diffusion than without, on palettes that hold some of its colours exactly.
+TEST(ColourReduction, ASmoothGradientStillDithersNoWorseThanWithout) {
+  const struct {
+    const char* what;
+    std::function<uint32_t(int x, int y)> colourAt;
+    std::vector<uint32_t> palette;
+  } cases[] = {
+      {"grey ramp on four greys", [](int x, int) { return MakeColor(uint8_t(x), uint8_t(x), uint8_t(x)); },
+       {MakeColor(0, 0, 0), MakeColor(85, 85, 85), MakeColor(170, 170, 170), MakeColor(255, 255, 255)}},
+      {"red to blue on three colours",
+       [](int x, int y) { return MakeColor(uint8_t(255 - x), uint8_t(y), uint8_t(x)); },
+       {MakeColor(255, 0, 0), MakeColor(0, 0, 255), MakeColor(128, 32, 128)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DesignImage picture = TrueColour(256, 64, c.colourAt);
+    double error[2] = {};
+    for (bool diffuse : {false, true}) {
+      ReductionOptions options;
+      for (uint32_t colour : c.palette) options.fixed.push_back({colour, u"", 0});
+      options.colours = int(c.palette.size());
+      options.diffuse = diffuse;
+      const ReductionResult r = ReduceColours(picture, options);
+      ASSERT_TRUE(r.design) << r.error;
+      error[diffuse] = MeanBlockError(picture, *r.design);
+    }
+    EXPECT_LT(error[1], error[0]) << "without " << error[0] << ", with " << error[1];
+  }
+}
+
+}  // namespace
+}  // namespace nilgo

@@ -385,24 +385,39 @@ TEST(SaveSafetyTest, OnlyRegularFilesAreOpened) {
   }
 }
 
-// Saving through a symbolic link replaces the real file and writes the companion beside it;
-// the link stays a link, and opening through it reads that companion.
-TEST(SaveSafetyTest, SavingThroughALinkWritesBesideTheRealFile) {
-  TempDir dir;
-  FakePrompt prompt;
-  CarpetSettings settings;
-  fs::create_directory(dir.File("real"));
-  const std::string real = dir.File("real/rug.bmp"), link = dir.File("link.bmp");
-  ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کهنه", 1), real, settings, prompt));
-  fs::create_symlink(real, link);
-  ASSERT_TRUE(SaveDesignFile(*Design({"210"}, u"نو", 2), link, settings, prompt));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_FALSE(fs::exists(link + ".ini"));
-  EXPECT_EQ(Names(dir.File("real")), (std::set<std::string>{"rug.bmp", "rug.bmp.ini"}));
-  OpenResult opened = OpenDesignFile(link, OpenContext{&prompt, dir.Folder(), {}});
-  ASSERT_TRUE(opened.ok);
-  EXPECT_EQ(opened.docs.front()->Background()->ColorName(0), u"نو");
-  EXPECT_EQ(opened.docs.front()->Background()->ColorMaterial(0), 2);
+// A design folder unpacked from an archive cannot make a save reach outside it: a design or
+// companion that is a symbolic link is replaced by the saved file itself, and the file it named
+// stays as it was. Opening reads the companion beside the name opened, where saves write it.
+TEST(SaveSafetyTest, ASaveReplacesLinksAndNeverWritesThroughThem) {
+  const struct {
+    const char* what;
+    bool designLink, companionLink;
+  } cases[] = {{"companion", false, true}, {"design", true, false}, {"both", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FakePrompt prompt;
+    CarpetSettings settings;
+    fs::create_directory(dir.File("outside"));
+    fs::create_directory(dir.File("unpacked"));
+    const std::string outsideDesign = dir.File("outside/home.bmp"), outsideFile = dir.File("outside/.bashrc");
+    ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کهنه", 1), outsideDesign, settings, prompt));
+    Write(outsideFile, {'e', 'x', 'p', 'o', 'r', 't', '\n'});
+    const std::vector<uint8_t> designBefore = Bytes(outsideDesign), fileBefore = Bytes(outsideFile);
+    const std::string design = dir.File("unpacked/x.bmp");
+    if (c.designLink) fs::create_symlink("../outside/home.bmp", design);
+    if (c.companionLink) fs::create_symlink("../outside/.bashrc", design + ".ini");
+    ASSERT_TRUE(SaveDesignFile(*Design({"210"}, u"نو", 2), design, settings, prompt));
+    EXPECT_EQ(Bytes(outsideDesign), designBefore);
+    EXPECT_EQ(Bytes(outsideFile), fileBefore);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(design)));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(design + ".ini")));
+    EXPECT_EQ(Names(dir.File("unpacked")), (std::set<std::string>{"x.bmp", "x.bmp.ini"}));
+    OpenResult opened = OpenDesignFile(design, OpenContext{&prompt, dir.Folder(), {}});
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.docs.front()->Background()->ColorName(0), u"نو");
+    EXPECT_EQ(opened.docs.front()->Background()->ColorMaterial(0), 2);
+  }
 }
 
 // Sizes that follow from a user's numbers are bounded before anything is allocated.
