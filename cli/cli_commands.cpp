@@ -14,6 +14,7 @@
 #include "core/imaging/density_units.h"
 #include "core/io/companion.h"
 #include "core/io/design_files.h"
+#include "core/print/print_setting_limits.h"
 #include "core/settings/carpet_settings.h"
 #include "core/settings/folders.h"
 #include "core/util/text.h"
@@ -210,13 +211,20 @@ CarpetSettings UserSettings() {
 }
 
 std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostream& err) {
-  if (file.empty()) return UserSettings();
-  if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
-    err << "nilgo-cli: " << file << ": no such settings file\n";
-    return std::nullopt;
-  }
   CarpetSettings settings;
-  settings.LoadSettings(file);
+  if (file.empty()) {
+    settings = UserSettings();
+  } else {
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+      err << "nilgo-cli: " << file << ": no such settings file\n";
+      return std::nullopt;
+    }
+    settings.LoadSettings(file);
+  }
+  // A hand-edited file may hold what no page can print.
+  const std::vector<std::string> limited = LimitPrintSettings(settings);
+  if (!limited.empty())
+    err << "nilgo-cli: warning: " << LimitedSettingsWarning(settings, limited, false) << "\n";
   return settings;
 }
 
