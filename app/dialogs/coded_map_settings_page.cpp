@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/dialogs/range_hint.h"
 #include "app/shell/message_prompt.h"
 #include "core/print/print_texts.h"
 #include "qtprint/print_fonts.h"
@@ -57,7 +58,7 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   });
   auto* font = new QHBoxLayout;
   font->addWidget(fontFace_, 1);
-  font->addWidget(fontSize_);
+  font->addLayout(WithRangeHint(fontSize_, &CarpetSettings::FontSize));
   // The face the pages really print in: a face this machine lacks is replaced.
   usedFace_ = new QLabel(this);
   usedFace_->setObjectName("usedFace");
@@ -67,7 +68,7 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   codingAd_->setMaximumHeight(60);
   betweenRows_->setMaximumHeight(60);
   form->addRow(U(kCodingAdLabel), codingAd_);
-  form->addRow(U(kDasteRajLabel), dasteRaj_);
+  form->addRow(U(kDasteRajLabel), WithRangeHint(dasteRaj_, &CarpetSettings::DasteRaj));
   form->addRow(U(kCodingBetweenRowsAdLabel), betweenRows_);
   form->addRow(U(kRajNameLabel), rajName_);
   form->addRow(U(kBetweenKnotsLabel), betweenKnots_);
@@ -76,9 +77,10 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   form->addRow(U(kFontLabel), font);
   form->addRow(QString(), usedFace_);
   form->addRow(U(kCodingDownAdLabel), downAd_);
-  form->addRow(U(kTabSizeLabel), tabSize_);
+  form->addRow(U(kTabSizeLabel), WithRangeHint(tabSize_, &CarpetSettings::TabSize));
   form->addRow(U(kKnotCountForColorLabel), knotCount_);
-  form->addRow(U(kColumnCountLabel), columns_);
+  form->addRow(U(kColumnCountLabel),
+               WithRangeHint(columns_, &CarpetSettings::ColumnCountInKodbandi));
   form->addRow(QString(), preset);
 }
 

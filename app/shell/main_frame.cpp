@@ -38,6 +38,7 @@
 #include "app/widgets/gradient_pane.h"
 #include "app/widgets/histogram_pane.h"
 #include "app/widgets/layer_manager.h"
+#include "core/print/print_setting_limits.h"
 #include "core/settings/folders.h"
 #include "core/tools/tool_ids.h"
 
@@ -113,6 +114,10 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
   options_->ShowBarOf(context_->CurrentTool());
   // Creating the window reads the settings file once more, as it always has.
   app_.Settings().LoadSettings(SettingsFilePath());
+  // A hand-edited settings file may hold what no page can print: brought in, and said once.
+  if (const std::vector<std::string> limited = LimitPrintSettings(app_.Settings());
+      !limited.empty())
+    app_.Messages().Message(LimitedSettingsWarning(app_.Settings(), limited, true));
 
   // The lock keys' panes follow the keyboard a few times a second, wherever the focus is.
   LockKeys probe;

@@ -107,9 +107,9 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
   const CarpetSettings& s = context.settings;
   const DesignImage& image = context.image;
   Surface& surface = c.surface();
-  // A page narrower than the asked columns need takes fewer: a heading needs its room.
-  const int D = RowsPerGroup(s), C = CodedMapColumnsFor(Columns(s), c.PageWidth()),
-            T = TabWidth(s);
+  // A page narrower than the asked columns need takes fewer: a heading and a run need room.
+  const int D = RowsPerGroup(s), T = TabWidth(s),
+            C = CodedMapColumnsFor(Columns(s), c.PageWidth(), T);
   const int p = context.page;
   const CodedMapRange range = Limited(range_, image);
   EnsureTable(image.GetHeight(), D);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/print/cxdc.h"
 #include "core/print/print_format.h"
 #include "core/print/print_texts.h"
 
@@ -45,8 +46,10 @@ std::string LimitedSettingsWarning(const CarpetSettings& settings,
                     list.c_str());
 }
 
-int CodedMapColumnsFor(int asked, int pageWidth) {
-  return std::clamp(std::min(asked, pageWidth / kLeastCodedMapColumn), 1, 10);
+int CodedMapColumnsFor(int asked, int pageWidth, int tab) {
+  const int least = std::max(kLeastCodedMapColumn,
+                             3 * std::max(tab, 0) + kCodedMapNumberRoom + CXDC::kColumnGap);
+  return std::clamp(std::min(asked, pageWidth / least), 1, CXDC::kMaxColumns);
 }
 
 }  // namespace nilgo

@@ -20,15 +20,16 @@ struct PrintSettingRange {
 };
 
 // The coded map's columns: six on an A4 page turned sideways, each still 43 mm wide; smaller
-// paper takes fewer (LeastCodedMapColumn). Its numbers: 6 to 24 pt. Its tab: at most 30 mm,
-// so a column still holds a tab and a number. A colour-card box: 5 to 60 mm wide (90 mm high),
+// paper takes fewer (LeastCodedMapColumn). Its numbers: 6 to 18 pt, so that a line that starts
+// just above a column's lowest line still ends above the footer band. Its tab: at most 20 mm,
+// so that a column of 40 mm holds a tab stop and an 18 pt number after it. A colour-card box: 5 to 60 mm wide (90 mm high),
 // so a label fits under it and a box fits an A5 page turned sideways. The reports: 1 to 10
 // columns, fitted to the paper by the reports themselves. Row groups of 1 to 200 rows and grid
 // lines of 0.01 to 1 mm, as the pages always asked.
 inline constexpr PrintSettingRange kPrintSettingRanges[] = {
-    {"FontSize", &CarpetSettings::FontSize, 60, 240},
+    {"FontSize", &CarpetSettings::FontSize, 60, 180},
     {"ColumnCountInKodbandi", &CarpetSettings::ColumnCountInKodbandi, 1, 6},
-    {"TabSize", &CarpetSettings::TabSize, 0, 3000},
+    {"TabSize", &CarpetSettings::TabSize, 0, 2000},
     {"DasteRaj", &CarpetSettings::DasteRaj, 1, 200},
     {"PaletteBoxWidth", &CarpetSettings::PaletteBoxWidth, 500, 6000},
     {"ColumnCountInGozaresh", &CarpetSettings::ColumnCountInGozaresh, 1, 10},
@@ -56,8 +57,10 @@ std::string LimitedSettingsWarning(const CarpetSettings& settings,
                                    const std::vector<std::string>& keys, bool persian);
 
 // The least width of a coded map's column, 4 mm gap included: the heading's 20 mm indent and
-// room for its row number and height. A page narrower than the asked columns need takes fewer.
+// room for its row number and height; with tabs, a run's three tab stops and an 18 pt number
+// after the last. A page narrower than the asked columns need takes fewer.
 inline constexpr int kLeastCodedMapColumn = 4400;
-int CodedMapColumnsFor(int asked, int pageWidth);
+inline constexpr int kCodedMapNumberRoom = 1100;
+int CodedMapColumnsFor(int asked, int pageWidth, int tab);
 
 }  // namespace nilgo

@@ -179,11 +179,13 @@ void ColorCardLayout::LayOut(CXDC& c, const PageContext& context) {
         MakeColor(255, 0, 0),   MakeColor(0, 255, 0),   MakeColor(0, 0, 255),
         MakeColor(0, 255, 255), MakeColor(255, 0, 255), MakeColor(255, 255, 0),
         MakeColor(0, 0, 0)};
+    // Narrow paper draws them smaller, so that all seven stay in the frame box.
+    const int pitch = std::min(kSwatchPitch, (W - kSwatchLeft - 100) / 7);
+    const int size = std::min(kSwatchSize, pitch - 100);
     if (c.OnTarget())
       for (int i = 0; i < 7; ++i) {
-        const int x = kSwatchLeft + 100 + i * kSwatchPitch;
-        surface.FillRect({x, kSwatchTop, x + kSwatchSize, kSwatchTop + kSwatchSize},
-                         kStandard[i]);
+        const int x = kSwatchLeft + 100 + i * pitch;
+        surface.FillRect({x, kSwatchTop, x + size, kSwatchTop + size}, kStandard[i]);
       }
     // Whatever page is drawn, so that every rendering breaks its pages alike.
     if (s.PrintPropertiesInPalette == 0) c.NewLine(kSwatchBand);

@@ -123,8 +123,8 @@ TEST(CodedMapSettingsPageTest, SardroodPresetFillsThePageWithoutStoringIt) {
 
 TEST(CodedMapSettingsPageTest, RefusesValuesTheLayoutCannotUse) {
   const std::string columns = FormatText(kColumnCountInvalidMessage, "", 1, 6);
-  const std::string size = FormatText(kFontSizeInvalidMessage, "", 60, 240);
-  const std::string tab = FormatText(kTabSizeInvalidMessage, "", 0, 3000);
+  const std::string size = FormatText(kFontSizeInvalidMessage, "", 60, 180);
+  const std::string tab = FormatText(kTabSizeInvalidMessage, "", 0, 2000);
   struct {
     int dasteRaj;
     const char* columns;
@@ -142,9 +142,10 @@ TEST(CodedMapSettingsPageTest, RefusesValuesTheLayoutCannotUse) {
       {1, "2", "59", 0, size.c_str()},
       {1, "2", "5000", 0, size.c_str()},  // thousands of pages for a small carpet
       {1, "2", "140", -1, tab.c_str()},
-      {1, "2", "140", 3001, tab.c_str()},
-      {1, "6", "60", 3000, nullptr},
-      {200, " 4 columns", "240pt", 0, nullptr},
+      {1, "2", "140", 2001, tab.c_str()},
+      {1, "2", "181", 0, size.c_str()},
+      {1, "6", "60", 2000, nullptr},
+      {200, " 4 columns", "180pt", 0, nullptr},
   };
   for (const auto& k : cases) {
     CarpetSettings settings;

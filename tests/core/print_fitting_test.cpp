@@ -152,6 +152,9 @@ TEST(FittedPagesTest, EveryBoxedTextFitsItsBoxAndEveryTextStaysOnTheSheet) {
           } else {
             EXPECT_LE(WidthAt(c.text, c.fontSize), c.box.Width()) << where;
           }
+        } else if (c.kind == DrawCall::kFill || c.kind == DrawCall::kRectangle) {
+          EXPECT_GE(c.box.left, 0) << where << " box";
+          EXPECT_LE(c.box.right, paper.width + 1) << where << " box";  // cells overlap by one
         } else if (c.kind == DrawCall::kText) {
           const int w = WidthAt(c.text, c.fontSize);
           const int left = (c.flags & kAlignRight)    ? c.box.left - w
@@ -355,12 +358,12 @@ TEST(PrintLimitsTest, ASettingsFileIsBroughtToTheNearestPrintableValues) {
   EXPECT_EQ(changed, (std::vector<std::string>{"FontSize", "ColumnCountInKodbandi", "TabSize",
                                                "PaletteBoxWidth", "Line Thickness3"}));
   EXPECT_EQ(s.ColumnCountInKodbandi, 6);
-  EXPECT_EQ(s.FontSize, 240);
+  EXPECT_EQ(s.FontSize, 180);
   EXPECT_EQ(s.PaletteBoxWidth, 500);
   EXPECT_EQ(s.TabSize, 0);
   EXPECT_EQ(s.LineThickness3, 100);
   const std::string warning = LimitedSettingsWarning(s, changed, false);
-  EXPECT_NE(warning.find("FontSize = 240, ColumnCountInKodbandi = 6, TabSize = 0, "
+  EXPECT_NE(warning.find("FontSize = 180, ColumnCountInKodbandi = 6, TabSize = 0, "
                          "PaletteBoxWidth = 500, Line Thickness3 = 100"),
             std::string::npos)
       << warning;
@@ -374,10 +377,14 @@ TEST(PrintLimitsTest, ASettingsFileIsBroughtToTheNearestPrintableValues) {
 }
 
 TEST(PrintLimitsTest, ANarrowPageTakesFewerCodedMapColumns) {
-  const int cases[][3] = {{6, 28500, 6}, {6, 19800, 4}, {3, 13600, 3}, {4, 13600, 3},
-                          {2, 13600, 2}, {10, 40800, 9}, {1, 3000, 1}};
-  for (const auto& [asked, width, columns] : cases)
-    EXPECT_EQ(CodedMapColumnsFor(asked, width), columns) << asked << " on " << width;
+  // Columns of at least 44 mm with the gap; with tabs, three tab stops and 11 mm more.
+  const int cases[][4] = {{6, 28500, 0, 6},    {6, 19800, 0, 4},    {3, 13600, 0, 3},
+                          {4, 13600, 0, 3},    {2, 13600, 0, 2},    {10, 40800, 0, 9},
+                          {1, 3000, 0, 1},     {4, 19800, 1000, 4}, {4, 19800, 1200, 3},
+                          {3, 13600, 1200, 2}, {2, 13600, 2000, 1}, {2, 19800, 2000, 2}};
+  for (const auto& [asked, width, tab, columns] : cases)
+    EXPECT_EQ(CodedMapColumnsFor(asked, width, tab), columns)
+        << asked << " on " << width << " with tabs of " << tab;
 }
 
 }  // namespace
