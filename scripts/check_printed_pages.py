@@ -146,8 +146,10 @@ def read_settings(path):
 
 def coded_columns(settings, sheet_w_pt):
     asked = int(settings.get("ColumnCountInKodbandi", "2"))
+    tab = max(0, int(settings.get("TabSize", "0")))
     width_units = int((sheet_w_pt / 72 * 25.4 - 2 * MARGIN_MM) * 100)
-    return max(1, min(asked, width_units // 4400, 10))
+    least = max(4400, 3 * tab + 1100 + 400)  # as CodedMapColumnsFor
+    return max(1, min(asked, width_units // least, 10))
 
 
 def main():
