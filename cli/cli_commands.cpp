@@ -16,6 +16,7 @@
 #include "core/imaging/density_units.h"
 #include "core/io/companion.h"
 #include "core/io/design_files.h"
+#include "core/print/print_setting_limits.h"
 #include "core/settings/carpet_settings.h"
 #include "core/settings/folders.h"
 #include "core/util/text.h"
@@ -171,14 +172,21 @@ CarpetSettings UserSettings() {
 }
 
 std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostream& err) {
-  if (file.empty()) return UserSettings();
-  if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
-    err << "nilgo-cli: " << file << ": no such settings file\n";
-    return std::nullopt;
-  }
   CarpetSettings settings;
-  if (const std::string problem = settings.LoadSettings(file); !problem.empty())
-    err << "nilgo-cli: " << problem << "\n";
+  if (file.empty()) {
+    settings = UserSettings();
+  } else {
+    if (std::error_code ec; !std::filesystem::is_regular_file(file, ec)) {
+      err << "nilgo-cli: " << file << ": no such settings file\n";
+      return std::nullopt;
+    }
+    if (const std::string problem = settings.LoadSettings(file); !problem.empty())
+      err << "nilgo-cli: " << problem << "\n";
+  }
+  // A hand-edited file may hold what no page can print.
+  const std::vector<std::string> limited = LimitPrintSettings(settings);
+  if (!limited.empty())
+    err << "nilgo-cli: warning: " << LimitedSettingsWarning(settings, limited, false) << "\n";
   return settings;
 }
 

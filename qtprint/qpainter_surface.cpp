@@ -284,8 +284,9 @@ void QPainterSurface::DrawTextBox(const PageRect& box, std::string_view text, un
 void QPainterSurface::SetTextColor(uint32_t color) { textColor_ = ToQColor(color); }
 
 void QPainterSurface::SetPen(const Pen& pen) {
+  // Width 0 is Qt's cosmetic pen: one pixel wherever the page is shown.
   pen_ =
-      QPen(ToQColor(pen.color), std::max(1, pen.width), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      QPen(ToQColor(pen.color), std::max(0, pen.width), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
 void QPainterSurface::SetBrush(uint32_t color) { brush_ = ToQColor(color); }

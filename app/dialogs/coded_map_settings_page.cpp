@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/common/message_prompt.h"
+#include "app/dialogs/range_hint.h"
 #include "core/model/carpet_words.h"
 #include "core/print/print_texts.h"
 #include "qtprint/print_fonts.h"
@@ -58,7 +59,7 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   });
   auto* font = new QHBoxLayout;
   font->addWidget(fontFace_, 1);
-  font->addWidget(fontSize_);
+  font->addLayout(WithRangeHint(fontSize_, &CarpetSettings::FontSize));
   // The face the pages really print in: a face this machine lacks is replaced.
   usedFace_ = new QLabel(this);
   usedFace_->setObjectName("usedFace");
@@ -68,7 +69,7 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   codingAd_->setMaximumHeight(60);
   betweenRows_->setMaximumHeight(60);
   form->addRow(U(kCodingAdLabel), codingAd_);
-  form->addRow(U(kDasteRajLabel), dasteRaj_);
+  form->addRow(U(kDasteRajLabel), WithRangeHint(dasteRaj_, &CarpetSettings::DasteRaj));
   form->addRow(U(kCodingBetweenRowsAdLabel), betweenRows_);
   form->addRow(U(kRowWord), rajName_);
   form->addRow(U(kBetweenKnotsLabel), betweenKnots_);
@@ -77,9 +78,10 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   form->addRow(U(kFontLabel), font);
   form->addRow(QString(), usedFace_);
   form->addRow(U(kCodingDownAdLabel), downAd_);
-  form->addRow(U(kTabSizeLabel), tabSize_);
+  form->addRow(U(kTabSizeLabel), WithRangeHint(tabSize_, &CarpetSettings::TabSize));
   form->addRow(U(kKnotCountForColorLabel), knotCount_);
-  form->addRow(U(kColumnCountLabel), columns_);
+  form->addRow(U(kColumnCountLabel),
+               WithRangeHint(columns_, &CarpetSettings::ColumnCountInKodbandi));
   form->addRow(QString(), preset);
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/common/dialog_runner.h"
+#include "app/dialogs/range_hint.h"
 #include "core/print/print_texts.h"
 
 namespace nilgo {
@@ -62,7 +63,10 @@ CheckeredSettingsPage::CheckeredSettingsPage(DialogRunner& dialogs, QWidget* par
     colorButtons_[size_t(i)]->setMinimumWidth(60);
     thickness_[size_t(i)] = NumberBox(group, QStringLiteral("lineThickness%1").arg(i + 1));
     form->addRow(U(kLineColorLabel), colorButtons_[size_t(i)]);
-    form->addRow(U(kLineThicknessLabel), thickness_[size_t(i)]);
+    int32_t CarpetSettings::* const widths[3] = {
+        &CarpetSettings::LineThickness, &CarpetSettings::LineThickness2,
+        &CarpetSettings::LineThickness3};
+    form->addRow(U(kLineThicknessLabel), WithRangeHint(thickness_[size_t(i)], widths[i]));
     layout->addWidget(group);
     connect(colorButtons_[size_t(i)], &QPushButton::clicked, this, [this, i] {
       if (const auto chosen = dialogs_.ColorDialog(this, lineColor_[size_t(i)])) {
@@ -113,7 +117,8 @@ PaletteSettingsPage::PaletteSettingsPage(QWidget* parent) : QWidget(parent) {
   boxWidth_ = NumberBox(this, QStringLiteral("paletteBoxWidth"));
   standard_ = Check(this, kPrintStandardColorsLabel, QStringLiteral("printStandardColors"));
   properties_ = Check(this, kPrintPropertiesLabel, QStringLiteral("printPropertiesInPalette"));
-  form->addRow(U(kPaletteBoxWidthLabel), boxWidth_);
+  form->addRow(U(kPaletteBoxWidthLabel),
+               WithRangeHint(boxWidth_, &CarpetSettings::PaletteBoxWidth));
   form->addRow(standard_);
   form->addRow(properties_);
 }
@@ -147,7 +152,8 @@ DyeingReportSettingsPage::DyeingReportSettingsPage(QWidget* parent) : QWidget(pa
   columns_ = NumberBox(this, QStringLiteral("columnCountInGozaresh"));
   form->addRow(U(kCarpetCountLabel), carpets_);
   for (QCheckBox* box : {properties_, knots_, price_, weight_, cmyk_}) form->addRow(box);
-  form->addRow(U(kColumnCountLabel), columns_);
+  form->addRow(U(kColumnCountLabel),
+               WithRangeHint(columns_, &CarpetSettings::ColumnCountInGozaresh));
   for (int i = 0; i < 3; ++i) {
     skeinLength_[size_t(i)] = NumberBox(this, QStringLiteral("kalaf%1").arg(i + 1));
     skeinName_[size_t(i)] = new QLineEdit(this);
@@ -201,7 +207,8 @@ CustomerReportSettingsPage::CustomerReportSettingsPage(QWidget* parent) : QWidge
   frame_->setObjectName(QStringLiteral("kadrInCustomerReport"));
   form->addRow(properties_);
   form->addRow(weight_);
-  form->addRow(U(kColumnCountLabel), columns_);
+  form->addRow(U(kColumnCountLabel),
+               WithRangeHint(columns_, &CarpetSettings::ColumnCountInCustomerReport));
   form->addRow(U(kFrameTextLabel), frame_);
 }
 

@@ -42,6 +42,7 @@
 #include "core/edit/edit_commands.h"
 #include "core/model/carpet_words.h"
 #include "core/print/print_texts.h"
+#include "core/print/print_setting_limits.h"
 #include "core/settings/folders.h"
 #include "core/tools/tool_ids.h"
 
@@ -117,6 +118,10 @@ CMainFrame::CMainFrame(ProgramServices& app, QWidget* parent)
   options_->ShowBarOf(context_->CurrentTool());
   // Creating the window reads the settings file once more, as it always has.
   app_.Settings().LoadSettings(SettingsFilePath());
+  // A hand-edited settings file may hold what no page can print: brought in, and said once.
+  if (const std::vector<std::string> limited = LimitPrintSettings(app_.Settings());
+      !limited.empty())
+    app_.Messages().Message(LimitedSettingsWarning(app_.Settings(), limited, true));
 
   // The lock keys' panes follow the keyboard a few times a second, wherever the focus is.
   LockKeys probe;

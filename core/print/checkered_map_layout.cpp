@@ -84,6 +84,15 @@ int CellSymbolSlot(std::string_view symbol) {
   return chars <= 1 ? kFontCell1 : chars == 2 ? kFontCell2 : kFontCell3;
 }
 
+Pen GridPenFor(Pen pen, double cellSize, const PageContext& context) {
+  // A width of 0 is the device's hairline; a third of a cell is at least a hundredth of a
+  // millimetre.
+  if (pen.width > 0) pen.width = std::max(1, std::min(pen.width, int(cellSize / 3)));
+  // On screen, never under a pixel of the preview (previewScale pixels a knot of d).
+  if (context.preview && pen.width * context.previewScale < context.cellSize) pen.width = 0;
+  return pen;
+}
+
 uint32_t SymbolColor(uint32_t fill) {
   const int sum = ColorR(fill) + ColorG(fill) + ColorB(fill);
   return sum < kDarkColorSum ? kWhite : kBlack;
@@ -187,7 +196,8 @@ void CheckeredMapLayout::LayOut(CXDC& c, const PageContext& context) {
   // Grid lines over the cells; the 5 and 10 lines fall after the design's rows and columns
   // numbered 5, 10, 15 … from the bottom-left knot, whatever page they are on.
   auto lines = [&](const Pen& pen, int step) {
-    surface.SetPen(pen);
+    if (step == 5 && d < kFiveLinesLeastCell) return;
+    surface.SetPen(GridPenFor(pen, d, context));
     for (int k = step == 1 ? 0 : step - block.y0 % step; k < rows; k += step) {
       const int y = int((rows - k) * d);
       surface.DrawLine(0, y, pageRight, y);
@@ -227,15 +237,17 @@ void TraditionalMapLayout::LayOut(CXDC& c, const PageContext& context) {
   for (int i = 0; i < h; ++i) {
     if (c.OnTarget()) surface.SetTextColor(kBlack);
     c.NewLine(gap);
-    // A heading never stands alone at the foot of a page: when its first line of cells would
-    // not fit below it, the row starts on the next page.
-    if (c.Y() + c.LineHeight(kFontRowHeaders) >= c.Bottom() - CXDC::kLineReserve && !c.AtColumnTop())
-      c.NextColumn(1);
-    c.SelectFont(kFontRowHeaders);
-    c.SetX(kHeadingIndent);
-    c.PrintText(FormatText(kRowHeadingFormat, kRightToLeftEmbedding, i + 1));
-    c.PrintText(rajName);
-    c.NewLine(c.LineHeight(kFontRowHeaders));
+    auto heading = [&](CXDC& h) {
+      h.SelectFont(kFontRowHeaders);
+      h.SetX(kHeadingIndent);
+      h.PrintText(FormatText(kRowHeadingFormat, kRightToLeftEmbedding, i + 1));
+      h.PrintText(rajName);
+      h.NewLine(h.LineHeight(kFontRowHeaders));
+    };
+    // A heading never stands alone at the foot of a page: when it, however it wraps, and its
+    // first line of cells would not fit below it, the row starts on the next page.
+    if (!c.AtColumnTop() && c.WouldBreak(heading)) c.NextColumn(1);
+    heading(c);
     const uint8_t* row = image.RawRow(i);
     int previous = -1;
     for (int j = 0; j < w; ++j) {
@@ -243,7 +255,7 @@ void TraditionalMapLayout::LayOut(CXDC& c, const PageContext& context) {
         const int index = row[j];
         const uint32_t fill = colors ? FillOf(image, index) : kWhite;
         const PageRect box{c.X(), c.Y(), c.X() + cell + 1, c.Y() + cell + 1};
-        surface.SetPen(context.gridPens[0]);
+        surface.SetPen(GridPenFor(context.gridPens[0], cell, context));
         surface.SetBrush(fill);
         surface.DrawRectangle(box);
         if (numbers && index != previous) {

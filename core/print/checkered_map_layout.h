@@ -25,6 +25,12 @@ int CellSymbolSlot(std::string_view symbol);
 // Symbols on a dark fill (R + G + B below 150) are white, on any other fill black.
 uint32_t SymbolColor(uint32_t fill);
 
+// Grid lines never hide the knots: a line is at most a third of a cell wide, and the 5-lines
+// are left out where a cell is under 0.3 mm, leaving the 10-lines to count by. In the preview
+// a line is at least a pixel wide.
+inline constexpr int kFiveLinesLeastCell = 30;
+Pen GridPenFor(Pen pen, double cellSize, const PageContext& context);
+
 // The block of the design on page p (from 1) of a checkered map, and the number of pages.
 struct CheckeredBlock {
   int pagesAcross = 0, pagesUp = 0;

@@ -9,6 +9,7 @@
 #include "core/model/demo_doc.h"
 #include "core/print/print_engine.h"
 #include "core/print/print_format.h"
+#include "core/print/print_setting_limits.h"
 #include "core/print/print_texts.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/text.h"
@@ -107,7 +108,9 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
   const CarpetSettings& s = context.settings;
   const DesignImage& image = context.image;
   Surface& surface = c.surface();
-  const int D = RowsPerGroup(s), C = Columns(s), T = TabWidth(s);
+  // A page narrower than the asked columns need takes fewer: a heading and a run need room.
+  const int D = RowsPerGroup(s), T = TabWidth(s),
+            C = CodedMapColumnsFor(Columns(s), c.PageWidth(), T);
   const int p = context.page;
   const CodedMapRange range = Limited(range_, image);
   EnsureTable(image.GetHeight(), D);
@@ -164,33 +167,44 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
     return line;
   };
 
+  // Row header: a grey band with the row number, the row word, and the row's height from the
+  // bottom edge of the carpet in centimetres. In a narrow column it wraps like any text.
+  auto heading = [&](CXDC& h, int b) {
+    h.SelectFont(kFontNumbers);
+    if (h.OnTarget()) {
+      surface.FillRect({h.Left(), h.Y(), h.Right(), h.Y() + line}, kHeaderGrey);
+      surface.DrawLine(h.Left(), h.Y(), h.Right(), h.Y());
+    }
+    h.AdvanceX(kRowNumberIndent);
+    h.PrintText(MarkedNumber(b));
+    h.AdvanceX(kRowWordGap);
+    h.SelectFont(kFontLabels);
+    h.PrintText(rajName);
+    h.AdvanceX(kRowHeightGap);
+    h.SelectFont(kFontNumbers);
+    h.PrintText(FormatText(kRowHeightFormat, kRightToLeftMark, double(b) * 100 / v));
+    h.AdvanceX(kRowWordGap);
+    h.SelectFont(kFontLabels);
+    h.PrintText(kRowHeightLabel);
+    h.SelectFont(kFontNumbers);
+  };
+  // However the heading wraps, each of its steps moves down by at most three lines (a piece
+  // that wraps, its indent and the piece itself), and its first colour line by one.
+  const int headingReach = 20 * std::max(line, c.LineHeight(kFontLabels));
+
   bool reachedEnd = true;
   for (int b = r + 1; b <= range.toRow; ++b) {
     const uint8_t* knots = image.RawRow(b - 1);
-    // A heading never stands alone at the foot of a column: when its first colour line would
-    // not fit below it, the row starts in the next column.
-    if (c.Y() + line >= c.Bottom() - CXDC::kLineReserve && !c.AtColumnTop()) c.NextColumn(1);
+    // A heading never stands alone at the foot of a column: when it and its first colour line
+    // would not fit below it, the row starts in the next column.
+    if (!c.AtColumnTop() && c.Y() + headingReach >= c.Bottom() - CXDC::kLineReserve &&
+        c.WouldBreak([&](CXDC& dry) {
+          heading(dry, b);
+          dry.NewLine(line);
+        }))
+      c.NextColumn(1);
     rowStart_[size_t(b)] = c.GetPosition();
-
-    // Row header: a grey band with the row number, the row word, and the row's height from
-    // the bottom edge of the carpet in centimetres.
-    c.SelectFont(kFontNumbers);
-    if (c.OnTarget()) {
-      surface.FillRect({c.Left(), c.Y(), c.Right(), c.Y() + line}, kHeaderGrey);
-      surface.DrawLine(c.Left(), c.Y(), c.Right(), c.Y());
-    }
-    c.AdvanceX(kRowNumberIndent);
-    c.PrintText(MarkedNumber(b));
-    c.AdvanceX(kRowWordGap);
-    c.SelectFont(kFontLabels);
-    c.PrintText(rajName);
-    c.AdvanceX(kRowHeightGap);
-    c.SelectFont(kFontNumbers);
-    c.PrintText(FormatText(kRowHeightFormat, kRightToLeftMark, double(b) * 100 / v));
-    c.AdvanceX(kRowWordGap);
-    c.SelectFont(kFontLabels);
-    c.PrintText(kRowHeightLabel);
-    c.SelectFont(kFontNumbers);
+    heading(c, b);
 
     // The runs of every colour in the knot range, and each colour's knots in the whole row.
     std::array<int, kPaletteSize> rowKnots{};

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <climits>
 
-#include "core/print/cxdc.h"
+#include "core/print/print_setting_limits.h"
 #include "core/print/print_texts.h"
 #include "core/util/text.h"
 
@@ -53,17 +53,14 @@ bool CDlgSettingKodbandi::Apply(CarpetSettings& s, Prompt& prompt) const {
     prompt.Message(kDasteRajInvalidMessage);
     return false;
   }
-  // The page lays out at most ten columns, and a font needs a size to be seen.
+  // Only what a page prints readably.
   const int columns = LeadingInteger(columnCount);
-  if (columns < 1 || columns > CXDC::kMaxColumns) {
-    prompt.Message(kColumnCountInvalidMessage);
-    return false;
-  }
   const int size = LeadingInteger(fontSize);
-  if (size < 1) {
-    prompt.Message(kFontSizeInvalidMessage);
+  using S = CarpetSettings;
+  if (!CheckPrintRange(columns, &S::ColumnCountInKodbandi, kColumnCountInvalidMessage, prompt) ||
+      !CheckPrintRange(size, &S::FontSize, kFontSizeInvalidMessage, prompt) ||
+      !CheckPrintRange(tabSize, &S::TabSize, kTabSizeInvalidMessage, prompt))
     return false;
-  }
   s.CodingAd = Utf8ToUtf16(codingAd);
   s.DasteRaj = dasteRaj;
   s.CodingBetweenRowsAd = Utf8ToUtf16(codingBetweenRowsAd);

@@ -15,8 +15,9 @@ class CDlgSettingKodbandi {
   void Load(const CarpetSettings& settings);
   // Fills the page with the Sardrood values; nothing is stored until the page is applied.
   void ApplySardroodPreset();
-  // Checks the group size, then the column count and the font size; the first bad value is
-  // told and nothing is stored (false). Otherwise every field goes into settings.
+  // Checks the group size, then the column count, the font size and the tab width against
+  // what a page prints (print_setting_limits); the first bad value is told with its range and
+  // nothing is stored (false). Otherwise every field goes into settings.
   bool Apply(CarpetSettings& settings, Prompt& prompt) const;
 
   std::string codingAd;             // text before the map starts (multi-line)
@@ -29,7 +30,7 @@ class CDlgSettingKodbandi {
   std::string fontFace;
   std::string fontSize;  // tenths of a point, as typed
   std::string codingDownAd;
-  int tabSize = 0;
+  int tabSize = 0;  // 0.01 mm
   bool knotCountForColor = true;
   std::string columnCount;  // as typed
 };

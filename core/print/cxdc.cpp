@@ -101,6 +101,15 @@ void CXDC::MoveTo(const Position& position) {
   y_ = position.y;
 }
 
+bool CXDC::WouldBreak(const std::function<void(CXDC&)>& what) const {
+  CXDC dry(*this);
+  dry.target_ = 0;  // pages count from 1: the copy is never on its target
+  dry.onFlowBreak = nullptr;
+  what(dry);
+  surface_.SetFont(fonts_[selected_].font);
+  return dry.page_ != page_ || dry.column_ != column_;
+}
+
 void CXDC::SetX(int dx) { x_ = Left() + dx; }
 
 void CXDC::TabTo(int t) {

@@ -59,6 +59,11 @@ class CXDC {
   // page (not on breaks a layout asks for): what it draws heads the new column, and the
   // height it returns is kept free above the next line.
   std::function<int(CXDC&)> onFlowBreak;
+  // Whether laying out `what` from here would carry the flow into another column or page. It
+  // is laid out on a copy of the cursor that draws nothing; this cursor does not move and its
+  // font is selected again afterwards. A heading asks it with its first line below it, so the
+  // heading's real height counts, however many lines it wraps to.
+  bool WouldBreak(const std::function<void(CXDC&)>& what) const;
   void SetX(int dx);
   // The next tab stop of width t from the column's left edge; t must be positive.
   void TabTo(int t);

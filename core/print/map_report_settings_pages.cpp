@@ -1,17 +1,11 @@
 #include "core/print/map_report_settings_pages.h"
 
 #include "core/print/coded_map_settings_page.h"
-#include "core/print/cxdc.h"
+#include "core/print/print_setting_limits.h"
 #include "core/print/print_texts.h"
 #include "core/util/text.h"
 
 namespace nilgo {
-namespace {
-
-bool ValidColumns(int n) { return n >= 1 && n <= CXDC::kMaxColumns; }
-
-}  // namespace
-
 // --- checkered map --------------------------------------------------------------------------
 
 void CDlgSettingShatranji::Load(const CarpetSettings& s) {
@@ -54,10 +48,8 @@ void CDlgSettingPalette::Load(const CarpetSettings& s) {
 
 bool CDlgSettingPalette::Apply(CarpetSettings& s, Prompt& prompt) const {
   const int width = LeadingInteger(boxWidth);
-  if (width < 1) {
-    prompt.Message(kBoxWidthInvalidMessage);
+  if (!CheckPrintRange(width, &CarpetSettings::PaletteBoxWidth, kBoxWidthInvalidMessage, prompt))
     return false;
-  }
   s.PaletteBoxWidth = width;
   s.PrintStandardColors = standardColors ? 1 : 0;
   s.PrintPropertiesInPalette = printProperties ? 1 : 0;
@@ -85,10 +77,9 @@ bool CDlgSettingGozaresh::Apply(CarpetSettings& s, Prompt& prompt) const {
     return false;
   }
   const int columns = LeadingInteger(columnCount);
-  if (!ValidColumns(columns)) {
-    prompt.Message(kColumnCountInvalidMessage);
+  if (!CheckPrintRange(columns, &CarpetSettings::ColumnCountInGozaresh,
+                       kColumnCountInvalidMessage, prompt))
     return false;
-  }
   s.CarpetCount = carpets;
   s.PrintPropertiesInGozaresh = printProperties ? 1 : 0;
   s.PrintKnotCount = knotCount ? 1 : 0;
@@ -116,10 +107,9 @@ void CDlgSettingCustomerReport::Load(const CarpetSettings& s) {
 
 bool CDlgSettingCustomerReport::Apply(CarpetSettings& s, Prompt& prompt) const {
   const int columns = LeadingInteger(columnCount);
-  if (!ValidColumns(columns)) {
-    prompt.Message(kColumnCountInvalidMessage);
+  if (!CheckPrintRange(columns, &CarpetSettings::ColumnCountInCustomerReport,
+                       kColumnCountInvalidMessage, prompt))
     return false;
-  }
   s.PrintPropertiesInCustomerReport = printProperties ? 1 : 0;
   s.PrintWeightInCustomerReport = weight ? 1 : 0;
   s.ColumnCountInCustomerReport = columns;

@@ -32,7 +32,7 @@ class CDlgSettingPalette {
  public:
   static constexpr char kHelpTopic[] = "setting_printpallete.htm";
   void Load(const CarpetSettings& settings);
-  // A box width of 0 or less is refused.
+  // A box width outside 5..60 mm is refused.
   bool Apply(CarpetSettings& settings, Prompt& prompt) const;
 
   std::string boxWidth;  // 0.01 mm, as typed

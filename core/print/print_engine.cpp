@@ -10,6 +10,7 @@
 #include "core/print/measure_only_surface.h"
 #include "core/print/print_format.h"
 #include "core/print/print_texts.h"
+#include "core/print/text_fit.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/text.h"
 
@@ -35,6 +36,11 @@ constexpr PageRect kLabelCell{7950, 0, 9950, kTableRowHeight};
 constexpr PageRect kValueCell{5150, 0, 7800, kTableRowHeight};
 constexpr int kFrameBoxLeft = 10100;
 constexpr int kFrameTextInset = 100;
+// The footer's version stands right-aligned in the band's first 20 mm; the footer's own text
+// keeps 2 mm from it and ends 10 mm before the page's right edge.
+constexpr int kVersionBoxRight = 2000;
+constexpr int kFooterGap = 200;
+constexpr int kFooterRightReserve = 1000;
 
 PageRect AtY(PageRect cell, int y) {
   cell.top += y;
@@ -42,14 +48,20 @@ PageRect AtY(PageRect cell, int y) {
   return cell;
 }
 
-void Cell(Surface& surface, const PageRect& box, const std::string& text) {
-  surface.DrawRectangle(box);
-  surface.DrawTextBox(box, text, kAlignCenter | kVCenter);
+void Cell(CXDC& c, const PageRect& box, const std::string& text) {
+  c.surface().DrawRectangle(box);
+  DrawFittedText(c.surface(), box, text, kAlignCenter | kVCenter, c.Font(c.SelectedFont()));
 }
 
 int Rounded(double value) { return int(value + 0.5); }
 
 }  // namespace
+
+Pen PreviewPen(Pen pen, int pageWidth, const PreviewPageRect& previewPage) {
+  const int pixels = previewPage.right - previewPage.left;
+  if (pixels <= 0 || int64_t(pen.width) * pixels < pageWidth) pen.width = 0;
+  return pen;
+}
 
 int CardColorCount(const CDemoDoc& doc) { return int(doc.ColorCardList().size()); }
 
@@ -161,12 +173,19 @@ void PrintEngine::RenderPage(Surface& surface, int page) {
                       Pen{settings_.LineThickness2, uint32_t(settings_.ShLineColor2)},
                       Pen{settings_.LineThickness3, uint32_t(settings_.ShLineColor3)}};
   context.thinPen = Pen{1, kBlack};
+  // On screen a line narrower than a pixel of the preview would fade or vanish; it is drawn a
+  // pixel wide, as a printer draws it at least a dot wide.
+  if (previewing) {
+    for (Pen* pen : {&context.thinPen, &context.gridPens[0], &context.gridPens[1],
+                     &context.gridPens[2]})
+      *pen = PreviewPen(*pen, W, previewPageRect);
+  }
   surface.SetPen(context.thinPen);
   surface.SetBrush(kWhite);
   surface.SetTextColor(kBlack);
   cursor.SelectFont(kFontLabels);
 
-  DrawFooter(surface, page);
+  DrawFooter(surface, page, cursor.Font(kFontLabels));
   if (layout_ && layout_->PrintsProperties(settings_)) LayOutProperties(cursor);
   cursor.SetColumns(1, 1);
   if (layout_) layout_->LayOut(cursor, context);
@@ -176,7 +195,7 @@ void PrintEngine::RenderPage(Surface& surface, int page) {
 
 // Every page, whatever the kind: the page number with the carpet's name and the footer text,
 // and the program's version at the left.
-void PrintEngine::DrawFooter(Surface& surface, int page) {
+void PrintEngine::DrawFooter(Surface& surface, int page, const PrintFont& font) {
   const int W = surface.PageWidth(), H = surface.PageHeight();
   const DesignImage& image = *doc_.Background();
   const std::string text =
@@ -184,8 +203,10 @@ void PrintEngine::DrawFooter(Surface& surface, int page) {
           ? FormatText(kFooterFormat, kRightToLeftEmbedding, page, doc_.carpetName.c_str(),
                        Utf16ToUtf8(settings_.CodingDownAd).c_str())
           : std::string(kNotACarpetText);
-  surface.DrawTextBox({0, H - kFooterBand, W - 1000, H}, text, kAlignRight);
-  surface.DrawTextBox({0, H - kFooterBand, 2000, H}, kVersionPrefix + versionText, kAlignRight);
+  DrawFittedText(surface, {kVersionBoxRight + kFooterGap, H - kFooterBand, W - kFooterRightReserve, H},
+                 text, kAlignRight, font);
+  DrawFittedText(surface, {0, H - kFooterBand, kVersionBoxRight, H}, kVersionPrefix + versionText,
+                 kAlignRight, font);
 }
 
 // The top of page 1: the design's picture, the table of its properties and the frame box.
@@ -223,12 +244,12 @@ void PrintEngine::LayOutProperties(CXDC& cursor) {
       {kKnotWord, FormatText(kKnotsFormat, mark, w, h)},
       {kCarpetCountLabel, FormatText(kCarpetCountFormat, mark, int(settings_.CarpetCount))},
   };
-  if (cursor.OnTarget()) Cell(surface, AtY(kNameCell, cursor.Y()), doc_.carpetName);
+  if (cursor.OnTarget()) Cell(cursor, AtY(kNameCell, cursor.Y()), doc_.carpetName);
   for (const auto& row : rows) {
     cursor.NewLine(kTableRowPitch);
     if (!cursor.OnTarget()) continue;
-    Cell(surface, AtY(kLabelCell, cursor.Y()), row.label);
-    Cell(surface, AtY(kValueCell, cursor.Y()), row.value);
+    Cell(cursor, AtY(kLabelCell, cursor.Y()), row.label);
+    Cell(cursor, AtY(kValueCell, cursor.Y()), row.value);
   }
   cursor.NewLine(kTableRowPitch);
   cursor.NewLine(kTableGapBelow);
@@ -238,9 +259,10 @@ void PrintEngine::LayOutProperties(CXDC& cursor) {
   if (cursor.OnTarget()) {
     const int W = cursor.PageWidth();
     surface.DrawRectangle({kFrameBoxLeft, 0, W, kPictureBoxHeight});
-    surface.DrawTextBox(
-        {kFrameBoxLeft + kFrameTextInset, 0, W - kFrameTextInset, kPictureBoxHeight}, frameText_,
-        kAlignRight | kWordWrap);
+    // A text longer than the frame holds is cut at its last line that fits.
+    DrawFittedText(surface,
+                   {kFrameBoxLeft + kFrameTextInset, 0, W - kFrameTextInset, kPictureBoxHeight},
+                   frameText_, kAlignRight | kWordWrap, cursor.Font(kFontLabels));
   }
 }
 

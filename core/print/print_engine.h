@@ -69,7 +69,7 @@ class PrintEngine {
   LayoutWatch progress;
 
  private:
-  void DrawFooter(Surface& surface, int page);
+  void DrawFooter(Surface& surface, int page, const PrintFont& font);
   void LayOutProperties(CXDC& cursor);
 
   const CDemoDoc& doc_;
@@ -80,6 +80,9 @@ class PrintEngine {
   std::string frameText_;
 };
 
+// A pen of the preview: a hairline (width 0) where it would be narrower than a pixel of a
+// preview page pixels wide, as it is.
+Pen PreviewPen(Pen pen, int pageWidth, const PreviewPageRect& previewPage);
 // The number of colours of the colour card: its list's rows.
 int CardColorCount(const CDemoDoc& doc);
 // Rows woven in 7 cm at v rows per metre, rounded to whole rows.

@@ -80,9 +80,18 @@ inline constexpr char kDasteRajInvalidMessage[] = "دسته رج نامعتبر 
 inline constexpr char kSardroodRajName[] = "لايه";
 inline constexpr char kSardroodBetweenKnots2[] = "---";
 
-// Refusals of the coded-map settings page for values the layout cannot use.
-inline constexpr char kColumnCountInvalidMessage[] = "تعداد ستونها باید عددی بین 1 تا 10 باشد";
-inline constexpr char kFontSizeInvalidMessage[] = "اندازه فونت باید عددی بزرگتر از صفر باشد";
+// Refusals of the settings pages for values the pages cannot print, each with its range
+// (least, most), and the range as shown beside its box.
+inline constexpr char kColumnCountInvalidMessage[] = "تعداد ستونها باید عددی بین %d تا %d باشد";
+inline constexpr char kFontSizeInvalidMessage[] = "اندازه فونت باید عددی بین %d تا %d باشد";
+inline constexpr char kTabSizeInvalidMessage[] = "اندازه پرش باید عددی بین %d تا %d باشد";
+inline constexpr char kSettingRangeHintFormat[] = "(%d تا %d)";
+// Read from a settings file: the values brought into their ranges, "key = value" each.
+inline constexpr char kSettingsLimitedMessage[] =
+    "این تنظیمات چاپ در پرونده تنظیمات بیرون از اندازه‌ای بود که چاپ می‌شود و به نزدیک‌ترین "
+    "مقدار چاپ‌شدنی برگشت: %s";
+inline constexpr char kSettingsLimitedCliMessage[] =
+    "settings outside what a page can print were brought to the nearest printable value: %s";
 
 // Traditional map: the heading of a row, U+202B and its number, then the row word.
 inline constexpr char kRowHeadingFormat[] = "%c %d ";
@@ -119,7 +128,7 @@ inline constexpr char kThicknessInvalidMessage[] = "ضخامت خطوط شطرن
 inline constexpr char kPaletteBoxWidthLabel[] = "اندازه جعبه رنگها";
 inline constexpr char kPrintStandardColorsLabel[] = "چاپ نمونه استاندارد رنگها";
 // A box must have some width to show its colour.
-inline constexpr char kBoxWidthInvalidMessage[] = "اندازه جعبه رنگها باید عددی بزرگتر از صفر باشد";
+inline constexpr char kBoxWidthInvalidMessage[] = "اندازه جعبه رنگها باید عددی بین %d تا %d باشد";
 
 // Settings page of the palette report.
 inline constexpr char kPrintKnotCountLabel[] = "گزارش تعداد گره";

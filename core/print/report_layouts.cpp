@@ -9,6 +9,7 @@
 #include "core/model/demo_doc.h"
 #include "core/print/print_format.h"
 #include "core/print/print_texts.h"
+#include "core/print/text_fit.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/text.h"
 
@@ -50,16 +51,22 @@ void Step(CXDC& c, int dx, int dy = 0) {
 
 void RuleAcross(CXDC& c) { c.DrawLine(c.Left(), c.Y(), c.Right(), c.Y()); }
 
-// The kind's title on a light grey box as wide as the text and a little more.
+// The kind's title on a light grey box as wide as the text and a little more, within the
+// column.
 void KindTitle(CXDC& c, const std::string& title) {
   c.SelectFont(kFontLabels);
   if (c.OnTarget()) {
     Surface& surface = c.surface();
-    const int width = surface.MeasureText(title).width + kHeaderBoxExtra;
-    surface.FillRect({c.X(), c.Y(), c.X() + width, c.Y() + c.LineHeight(kFontLabels)},
+    const PrintFont& font = c.Font(kFontLabels);
+    const FittedText fit =
+        FitText(surface, title, c.Right() - c.X() - kHeaderBoxExtra, 0, font, false);
+    surface.FillRect({c.X(), c.Y(), c.X() + fit.width + kHeaderBoxExtra,
+                      c.Y() + c.LineHeight(kFontLabels)},
                      kReportHeaderGrey);
+    surface.SetFont(fit.font);
+    surface.DrawText(c.X(), c.Y(), fit.text);
+    surface.SetFont(font);
   }
-  c.PrintHere(title);
   c.NewLine(c.LineHeight(kFontLabels));
 }
 
@@ -71,7 +78,9 @@ void TextColor(CXDC& c, uint32_t color) {
 void LabelAndSwatch(CXDC& c, const DesignImage& image, int index, int labelStep = kLabelStep) {
   c.SelectFont(kFontTable);
   TextColor(c, kBlack);
-  c.PrintHere(ReportColorLabel(image, index));
+  if (c.OnTarget())
+    DrawFittedLine(c.surface(), c.X(), c.Y(), labelStep - kFitGap, ReportColorLabel(image, index),
+                   c.Font(kFontTable));
   c.AdvanceX(labelStep);
   if (c.OnTarget())
     c.surface().FillRect({c.X(), c.Y() + kSwatchDrop, c.X() + kReportSwatch,
@@ -170,11 +179,13 @@ void ColorCardLayout::LayOut(CXDC& c, const PageContext& context) {
         MakeColor(255, 0, 0),   MakeColor(0, 255, 0),   MakeColor(0, 0, 255),
         MakeColor(0, 255, 255), MakeColor(255, 0, 255), MakeColor(255, 255, 0),
         MakeColor(0, 0, 0)};
+    // Narrow paper draws them smaller, so that all seven stay in the frame box.
+    const int pitch = std::min(kSwatchPitch, (W - kSwatchLeft - 100) / 7);
+    const int size = std::min(kSwatchSize, pitch - 100);
     if (c.OnTarget())
       for (int i = 0; i < 7; ++i) {
-        const int x = kSwatchLeft + 100 + i * kSwatchPitch;
-        surface.FillRect({x, kSwatchTop, x + kSwatchSize, kSwatchTop + kSwatchSize},
-                         kStandard[i]);
+        const int x = kSwatchLeft + 100 + i * pitch;
+        surface.FillRect({x, kSwatchTop, x + size, kSwatchTop + size}, kStandard[i]);
       }
     // Whatever page is drawn, so that every rendering breaks its pages alike.
     if (s.PrintPropertiesInPalette == 0) c.NewLine(kSwatchBand);
@@ -187,13 +198,9 @@ void ColorCardLayout::LayOut(CXDC& c, const PageContext& context) {
     if (c.OnTarget()) {
       surface.FillRect({c.X(), c.Y(), c.X() + B, c.Y() + BH}, FillOf(image, index));
       surface.SetTextColor(kBlack);
-      // A name that would run on under the next box, up to its name or into it, takes the
-      // smaller label font instead.
-      const std::string label = ReportColorLabel(image, index);
-      const bool narrow = surface.MeasureText(label).width > B + 150 - kCardLabelGap;
-      if (narrow) c.SelectFont(kFontLabels);
-      surface.DrawText(c.X(), c.Y() + BH - 50, label);
-      if (narrow) c.SelectFont(kFontTable);
+      // A name never runs on under the next box, up to its name or into it.
+      DrawFittedLine(surface, c.X(), c.Y() + BH - 50, B + 150 - kCardLabelGap,
+                     ReportColorLabel(image, index), c.Font(kFontTable));
     }
     c.AdvanceX(B + 150);
   }
@@ -235,7 +242,11 @@ PaletteSteps FitColumns(CXDC& c, int columns, const PaletteSteps& tight,
     if (spaced.Width() <= c.Width()) return spaced;
     if (tight.Width() <= c.Width()) return tight;
   }
-  return tight;
+  // Not even one column holds the longest label: the labels take what the figures leave, and
+  // the longest are shortened to it.
+  PaletteSteps narrow = tight;
+  narrow.label = std::max(kLabelStep, c.Width() - (tight.Width() - tight.label));
+  return narrow;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct PrintFont {
 
 // Colours are 0x00BBGGRR values, as the settings store them.
 struct Pen {
-  int width = 1;  // 0.01 mm
+  int width = 1;  // 0.01 mm; 0 is a hairline, one pixel of the device whatever its scale
   uint32_t color = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <iostream>
@@ -226,6 +227,62 @@ TEST(CliTest, PrintEveryMapAndReportKind) {
       Cli("print checkered '" + f.design + "' -o '" + dir.File("x.pdf") + "' --rows 1-2", dir);
   EXPECT_EQ(rows.status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("x.pdf")));
+}
+
+// Golden pins of a printed word's height. pdftotext gives every glyph of a font the same box,
+// so the median height on a page is that of the page's commonest size: 9.31 pt for the 8 pt
+// labels, 13.96 pt for 12 pt and 16.30 pt for the coded map's 14 pt numbers. A page drawn at
+// another resolution than the one its fonts are sized for (96 points an inch instead of 72)
+// comes out a quarter smaller and fails.
+TEST(CliTest, APrintedWordIsAsTallAsItsPointSizeOnEveryKind) {
+  TempDir dir;
+  const std::string sample = std::string(NILGO_TEST_DATA) + "/../../resources/sample.bmp";
+  const struct {
+    const char* kind;
+    double median;  // points
+  } pins[] = {{"coded-map", 16.30},   {"checkered", 9.31},     {"traditional", 9.31},
+              {"colour-card", 13.96}, {"palette-report", 13.96}, {"brief-report", 9.31},
+              {"picture", 9.31}};
+  for (const auto& pin : pins) {
+    const std::string out = dir.File(std::string(pin.kind) + ".pdf");
+    const CliRun run = Cli(std::string("print ") + pin.kind + " '" + sample + "' -o '" + out + "'", dir);
+    ASSERT_EQ(run.status, 0) << pin.kind << ": " << run.output;
+    const std::string xml = Output("pdftotext -f 1 -l 1 -bbox '" + out + "' - 2>/dev/null");
+    std::vector<double> heights;
+    for (size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
+      double a = 0, b = 0, c = 0, d = 0;
+      if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                      &a, &b, &c, &d) == 4)
+        heights.push_back(d - b);
+    }
+    ASSERT_GT(heights.size(), 20u) << pin.kind;
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    EXPECT_NEAR(heights[heights.size() / 2], pin.median, 0.2) << pin.kind;
+  }
+}
+
+TEST(CliTest, PrintSettingsNoPageCanHoldAreBroughtInWithOneWarning) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  CarpetSettings settings;
+  settings.FontSize = 5000;
+  settings.ColumnCountInKodbandi = 10;
+  settings.PaletteBoxWidth = 0;
+  std::string error;
+  ASSERT_TRUE(settings.SaveSettings(dir.File("wild.ini"), error)) << error;
+  const std::string out = dir.File("card.pdf");
+  const CliRun run = Cli("print colour-card '" + f.design + "' -o '" + out + "' --settings '" +
+                             dir.File("wild.ini") + "'", dir);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string warning =
+      "nilgo-cli: warning: " +
+      FormatText(kSettingsLimitedCliMessage, "",
+                 "FontSize = 180, ColumnCountInKodbandi = 6, PaletteBoxWidth = 500") + "\n";
+  EXPECT_EQ(run.output, warning + out + ": 1 page\n");
+  // Settings within their ranges are read without a word.
+  const CliRun plain = Cli("print colour-card '" + f.design + "' -o '" + out + "' --settings '" +
+                               f.settingsFile + "'", dir);
+  EXPECT_EQ(plain.output, out + ": 1 page\n");
 }
 
 TEST(CliTest, StatsGivesThePaletteReportsFigures) {

@@ -122,18 +122,30 @@ TEST(CodedMapSettingsPageTest, SardroodPresetFillsThePageWithoutStoringIt) {
 }
 
 TEST(CodedMapSettingsPageTest, RefusesValuesTheLayoutCannotUse) {
+  const std::string columns = FormatText(kColumnCountInvalidMessage, "", 1, 6);
+  const std::string size = FormatText(kFontSizeInvalidMessage, "", 60, 180);
+  const std::string tab = FormatText(kTabSizeInvalidMessage, "", 0, 2000);
   struct {
     int dasteRaj;
     const char* columns;
     const char* fontSize;
+    int tabSize;
     const char* message;  // null: accepted
   } cases[] = {
-      {0, "2", "140", kDasteRajInvalidMessage},      {201, "2", "140", kDasteRajInvalidMessage},
-      {-3, "0", "0", kDasteRajInvalidMessage},  // the group size is checked first
-      {1, "0", "140", kColumnCountInvalidMessage},   {1, "11", "140", kColumnCountInvalidMessage},
-      {1, "two", "140", kColumnCountInvalidMessage}, {1, "2", "0", kFontSizeInvalidMessage},
-      {1, "2", "-12", kFontSizeInvalidMessage},      {1, "10", "1", nullptr},
-      {200, " 4 columns", "90pt", nullptr},
+      {0, "2", "140", 0, kDasteRajInvalidMessage},
+      {201, "2", "140", 0, kDasteRajInvalidMessage},
+      {-3, "0", "0", 0, kDasteRajInvalidMessage},  // the group size is checked first
+      {1, "0", "140", 0, columns.c_str()},
+      {1, "7", "140", 0, columns.c_str()},  // 15.8 mm columns on A4 at ten: no room for a heading
+      {1, "two", "140", 0, columns.c_str()},
+      {1, "2", "0", 0, size.c_str()},
+      {1, "2", "59", 0, size.c_str()},
+      {1, "2", "5000", 0, size.c_str()},  // thousands of pages for a small carpet
+      {1, "2", "140", -1, tab.c_str()},
+      {1, "2", "140", 2001, tab.c_str()},
+      {1, "2", "181", 0, size.c_str()},
+      {1, "6", "60", 2000, nullptr},
+      {200, " 4 columns", "180pt", 0, nullptr},
   };
   for (const auto& k : cases) {
     CarpetSettings settings;
@@ -142,6 +154,7 @@ TEST(CodedMapSettingsPageTest, RefusesValuesTheLayoutCannotUse) {
     page.dasteRaj = k.dasteRaj;
     page.columnCount = k.columns;
     page.fontSize = k.fontSize;
+    page.tabSize = k.tabSize;
     page.rajName = "لایه";
     FakePrompt prompt;
     const bool ok = page.Apply(settings, prompt);

@@ -253,7 +253,9 @@ TEST(PrintEngineTest, PropertiesTableHoldsTheCarpetsFigures) {
   for (const DrawCall& c : surface.OnPage(1)) {
     if (c.kind == DrawCall::kTextBox && c.flags == (kAlignCenter | kVCenter)) {
       cells.push_back(c.text);
-      EXPECT_EQ(c.fontSize, 120);
+      // 12 pt, or the smaller 8 pt where a text is wider than its cell at 12 pt.
+      const int width = RecordingSurface::VisibleChars(c.text) * RecordingSurface::CharWidth(120);
+      EXPECT_EQ(c.fontSize, width <= c.box.Width() ? 120 : 80) << c.text;
     }
     if (c.kind == DrawCall::kImage) picture = c.box;
   }
@@ -313,7 +315,7 @@ TEST(PrintEngineTest, FooterShowsTheRenderedPageWhateverTheOrder) {
                                         Utf16ToUtf8(settings.CodingDownAd).c_str());
   EXPECT_EQ(page12[0].text, footer);
   EXPECT_NE(page12[0].text.find(" 12 "), std::string::npos);
-  EXPECT_EQ(page12[0].box, (PageRect{0, H - 500, W - 1000, H}));
+  EXPECT_EQ(page12[0].box, (PageRect{2200, H - 500, W - 1000, H}));
   EXPECT_EQ(page12[0].flags, kAlignRight);
   EXPECT_EQ(page12[0].fontSize, 80);
   EXPECT_EQ(page12[1].text, "NK 1.0");

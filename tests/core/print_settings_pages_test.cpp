@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/print/map_report_settings_pages.h"
+#include "core/print/print_format.h"
 #include "core/print/print_texts.h"
 #include "core/settings/carpet_settings.h"
 #include "fake_prompt.h"
@@ -50,6 +51,7 @@ TEST(CheckeredSettingsPage, ThicknessesMustLieInOneToHundred) {
 }
 
 TEST(ReportSettingsPages, ColumnCountsOutsideOneToTenAreRefused) {
+  const std::string refusal = FormatText(kColumnCountInvalidMessage, "", 1, 10);
   for (const char* typed : {"0", "11", "-1", ""}) {
     CarpetSettings s;
     CDlgSettingGozaresh dyeing;
@@ -61,7 +63,7 @@ TEST(ReportSettingsPages, ColumnCountsOutsideOneToTenAreRefused) {
     brief.Load(s);
     brief.columnCount = typed;
     EXPECT_FALSE(brief.Apply(s, prompt)) << typed;
-    EXPECT_EQ(prompt.shown, std::vector<std::string>(2, kColumnCountInvalidMessage));
+    EXPECT_EQ(prompt.shown, std::vector<std::string>(2, refusal));
   }
   CarpetSettings s;
   CDlgSettingGozaresh dyeing;
@@ -95,9 +97,13 @@ TEST(ReportSettingsPages, PaletteAndBriefPagesStoreTheirFields) {
   ASSERT_TRUE(palette.Apply(s, prompt));
   EXPECT_EQ(s.PaletteBoxWidth, 2500);
   EXPECT_EQ(s.PrintStandardColors, 0);
-  palette.boxWidth = "0";
-  EXPECT_FALSE(palette.Apply(s, prompt));
-  EXPECT_EQ(s.PaletteBoxWidth, 2500);
+  // A box of 0 piles every label on one spot; one wider than 60 mm does not fit an A5 page.
+  for (const char* typed : {"0", "499", "6001"}) {
+    palette.boxWidth = typed;
+    EXPECT_FALSE(palette.Apply(s, prompt)) << typed;
+    EXPECT_EQ(prompt.shown.back(), FormatText(kBoxWidthInvalidMessage, "", 500, 6000));
+    EXPECT_EQ(s.PaletteBoxWidth, 2500);
+  }
 
   CDlgSettingCustomerReport brief;
   brief.Load(s);

@@ -23,6 +23,7 @@ struct DrawCall {
   unsigned flags = 0;
   int fontSize = 0;
   uint32_t color = 0;  // text: its colour; line: the pen's; fill: the fill's
+  int penWidth = 0;    // line and rectangle: the pen's width
   PixelBlock pixels;   // pixels: the block, stretched over box
   PageRect clip{};     // pixels: the part of the box drawn
   friend bool operator==(const DrawCall&, const DrawCall&) = default;
@@ -107,13 +108,17 @@ class RecordingSurface : public Surface {
   void SetPen(const Pen& pen) override { pen_ = pen; }
   void SetBrush(uint32_t color) override { brush_ = color; }
   void DrawLine(int x1, int y1, int x2, int y2) override {
-    Add(DrawCall::kLine, {x1, y1, x2, y2}, {}).color = pen_.color;
+    DrawCall& call = Add(DrawCall::kLine, {x1, y1, x2, y2}, {});
+    call.color = pen_.color;
+    call.penWidth = pen_.width;
   }
   void FillRect(const PageRect& box, uint32_t color) override {
     Add(DrawCall::kFill, box, {}).color = color;
   }
   void DrawRectangle(const PageRect& box) override {
-    Add(DrawCall::kRectangle, box, {}).color = brush_;
+    DrawCall& call = Add(DrawCall::kRectangle, box, {});
+    call.color = brush_;
+    call.penWidth = pen_.width;
   }
   void DrawImage(const PageRect& box, const DesignImage& image) override {
     Add(DrawCall::kImage, box,
