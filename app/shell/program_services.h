@@ -33,6 +33,9 @@ class ProgramServices {
   virtual const TextRecord& TextTool() const = 0;
   virtual void SetTextTool(const TextRecord& record) = 0;
 
+  // "carpet1", "carpet2", ... for each new untitled design.
+  virtual QString NextUntitledTitle() = 0;
+
   // --- application commands ---------------------------------------------------------------
   virtual void NewDesign() = 0;
   virtual void OpenDesign() = 0;
