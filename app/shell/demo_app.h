@@ -73,7 +73,7 @@ class CDemoApp : public QObject, public ProgramServices {
   void SetTextTool(const TextRecord& record) override { textTool_ = record; }
   GeneralValues& General() override { return general_; }
   // "carpet1", "carpet2", ... for each new untitled design.
-  QString NextUntitledTitle();
+  QString NextUntitledTitle() override;
 
   // --- application commands ---------------------------------------------------------------
   void NewDesign() override;
