@@ -32,6 +32,8 @@ class ProgramServices {
   // The text tool's settings, kept for the whole run.
   virtual const TextRecord& TextTool() const = 0;
   virtual void SetTextTool(const TextRecord& record) = 0;
+  // "carpet1", "carpet2", ... for each new untitled design.
+  virtual QString NextUntitledTitle() = 0;
 
   // "carpet1", "carpet2", ... for each new untitled design.
   virtual QString NextUntitledTitle() = 0;
