@@ -177,7 +177,8 @@ std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostr
     return std::nullopt;
   }
   CarpetSettings settings;
-  settings.LoadSettings(file);
+  if (const std::string problem = settings.LoadSettings(file); !problem.empty())
+    err << "nilgo-cli: " << problem << "\n";
   return settings;
 }
 

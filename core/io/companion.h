@@ -12,10 +12,12 @@ namespace nilgo {
 
 inline std::string CompanionPath(const std::string& designPath) { return designPath + ".ini"; }
 
-// Reads the companion of designPath into doc; missing files and keys give the defaults
-// derived from the file name (or latinDefault for the Latin name, when given).
-void ReadCompanion(CDemoDoc& doc, const std::string& designPath,
-                   const std::string& latinDefault = {});
+// Reads the companion of designPath into doc, the file once; missing files and keys give the
+// defaults derived from the file name (or latinDefault for the Latin name, when given). A
+// companion that cannot be read gives the defaults too, and the reason is returned for the
+// user (a companion far too large to be ours, kProfileTooLargeMessage); "" otherwise.
+std::string ReadCompanion(CDemoDoc& doc, const std::string& designPath,
+                          const std::string& latinDefault = {});
 
 // The bytes of companionPath with the "Carpet Setting" keys of doc written in, keeping every
 // other section and key already there, and the digest of designBytes, the design file the

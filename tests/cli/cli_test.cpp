@@ -147,6 +147,28 @@ TEST(CliTest, PrintCodedMapWritesOnePdfPagePerRowGroup) {
   EXPECT_EQ(PdfPages(dir.File("picture.pdf")), 1);
 }
 
+// The same job gives the same bytes: the creation date is the one SOURCE_DATE_EPOCH names,
+// and the pieces of every mixed Persian and number text are written in one order, whatever
+// order Qt's hashing (seeded afresh by every run, or fixed to 0) hands them over in.
+TEST(CliTest, TheSameJobWritesTheSamePdf) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  std::vector<std::string> pdfs;
+  for (const char* seed : {"", "QT_HASH_SEED=0", "", ""}) {
+    const std::string out = dir.File("map" + std::to_string(pdfs.size()) + ".pdf");
+    const CliRun run = CliUnder(std::string("env SOURCE_DATE_EPOCH=1700000000 ") + seed,
+                                "print coded-map '" + f.design + "' -o '" + out +
+                                    "' --settings '" + f.settingsFile + "'",
+                                dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(out, std::ios::binary);
+    pdfs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(pdfs[0].size(), 1000u);
+  EXPECT_NE(pdfs[0].find("/CreationDate (D:20231114221320"), std::string::npos);
+  for (size_t i = 1; i < pdfs.size(); ++i) EXPECT_TRUE(pdfs[i] == pdfs[0]) << "run " << i;
+}
+
 // What a shell command prints on standard output.
 std::string Output(const std::string& command) {
   std::string out;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/photo/lab_colour.h"
+#include "core/io/design_files.h"
 #include "core/photo/picture_to_design.h"
 #include "core/util/text.h"
 #include "test_images.h"
@@ -225,27 +226,57 @@ TEST(ColourReduction, RefusesCountsOutsideTheRangeAndStopsWhenCancelled) {
 namespace nilgo {
 namespace {
 
-TEST(PictureToDesign, IsOneUndoStepThatBringsThePhotoBack) {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(Shaded(40, 30)));
-  const std::vector<uint8_t> photo = doc->Background()->RawPixels();
-  ASSERT_TRUE(CanMakeDesignFromPicture(*doc));
-  ReductionOptions options;
-  options.colours = 6;
-  options.width = 20;
-  options.height = 15;
-  ReductionResult r = ReduceColours(*doc->Background(), options);
-  ASSERT_TRUE(r.design);
-  ASSERT_TRUE(MakeDesignFromPicture(*doc, std::move(*r.design)));
-  const DesignImage& design = *doc->Background();
-  EXPECT_TRUE(design.IsIndexed());
-  EXPECT_EQ(design.GetWidth(), 20);
-  EXPECT_EQ(doc->ColorCardList().size(), 6u);
-  EXPECT_TRUE(KnotCountsExact(design));
-  EXPECT_FALSE(CanMakeDesignFromPicture(*doc));
-  ASSERT_TRUE(doc->Undo());
-  EXPECT_EQ(doc->Background()->GetBpp(), 24);
-  EXPECT_EQ(doc->Background()->RawPixels(), photo);
+// The design is a new, unsaved document; the picture stays as it was, tied to its file. The
+// design's first save proposes the picture's name as a BMP beside it, never the picture itself.
+TEST(PictureToDesign, MakesANewDesignBesideThePicture) {
+  struct Case {
+    const char* picture;  // the picture's file
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"/photos/گل.png", "/photos/گل.bmp"},
+      {"/photos/tree.JPG", "/photos/tree.bmp"},
+      {"/photos/kept.bmp", "/photos/kept-نقشه.bmp"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    auto doc = std::make_unique<CDemoDoc>();
+    doc->SetBackground(std::make_unique<DesignImage>(Shaded(40, 30)));
+    doc->path = c.picture;
+    doc->carpetName = "گل";
+    doc->carpetNameLatin = "Gol";
+    const std::vector<uint8_t> photo = doc->Background()->RawPixels();
+    ASSERT_TRUE(CanMakeDesignFromPicture(*doc));
+    ReductionOptions options;
+    options.colours = 6;
+    options.width = 20;
+    options.height = 15;
+    ReductionResult r = ReduceColours(*doc->Background(), options);
+    ASSERT_TRUE(r.design);
+    std::unique_ptr<CDemoDoc> made = MakeDesignFromPicture(*doc, std::move(*r.design));
+    ASSERT_TRUE(made);
+    const DesignImage& design = *made->Background();
+    EXPECT_TRUE(design.IsIndexed());
+    EXPECT_EQ(design.GetWidth(), 20);
+    EXPECT_EQ(made->ColorCardList().size(), 6u);
+    EXPECT_TRUE(KnotCountsExact(design));
+    EXPECT_TRUE(made->path.empty());
+    EXPECT_TRUE(made->IsModified());
+    EXPECT_EQ(made->carpetName, "گل");
+    EXPECT_EQ(made->carpetNameLatin, "Gol");
+    EXPECT_EQ(made->proposedPath, c.proposed);
+    if (*c.picture) {
+      EXPECT_EQ(ProposedSaveName(*made, true), c.proposed);
+    }
+    // The picture is untouched.
+    EXPECT_EQ(doc->Background()->RawPixels(), photo);
+    EXPECT_EQ(doc->path, c.picture);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    // A design is not made from a design.
+    EXPECT_FALSE(MakeDesignFromPicture(*made, DesignImage(design)));
+  }
 }
 
 // A card's ticked colours are the fixed ones; with none ticked, every enabled colour is; names

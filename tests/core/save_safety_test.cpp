@@ -317,6 +317,56 @@ TEST(SaveSafetyTest, RecoveredWorkStaysUntilSavedAgain) {
   EXPECT_TRUE(RecoveryEntries(dir.Folder()).empty());
 }
 
+// Automatic saves that cannot be read take no place among the ten: they are set aside with
+// their companions, told once, and the readable ones are offered.
+TEST(SaveSafetyTest, UnreadableAutomaticSavesAreSetAside) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  for (int i = 0; i < 10; ++i) {
+    const std::string junk = dir.File("a" + std::to_string(i) + "_autosave1.bmp");
+    std::ofstream(junk) << "not a picture";
+    std::ofstream(junk + ".ini") << "x";
+  }
+  const std::string real = dir.File("z_autosave9.bmp");
+  ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کار", 1), real, settings, prompt,
+                             SaveKind::Automatic));
+  RecoveredDesigns recovered = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  ASSERT_EQ(recovered.docs.size(), 1u);
+  EXPECT_EQ(recovered.paths, (std::vector<std::string>{real}));
+  EXPECT_EQ(recovered.docs.front()->Background()->ColorName(0), u"کار");
+  EXPECT_EQ(recovered.setAside.size(), 10u);
+  EXPECT_TRUE(prompt.shown.empty());  // the reader's ten complaints are not shown
+  const std::string told = SetAsideText(recovered, dir.Folder());
+  EXPECT_NE(told.find("a0_autosave1.bmp\na1_autosave1.bmp"), std::string::npos) << told;
+  EXPECT_NE(told.find(std::string(kSetAsideFolder)), std::string::npos);
+  // Kept, with their companions, where no later start looks for designs.
+  const fs::path aside = dir.Path() / kSetAsideFolder;
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1.bmp"));
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1.bmp.ini"));
+  EXPECT_EQ(RecoveryEntries(dir.Folder()), (std::vector<std::string>{real}));
+  // A second start: nothing to set aside; one with the same name as before gets a number.
+  std::ofstream(dir.File("a0_autosave1.bmp")) << "again";
+  RecoveredDesigns again = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  EXPECT_EQ(again.docs.size(), 1u);
+  EXPECT_EQ(again.setAside.size(), 1u);
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1-1.bmp"));
+  EXPECT_TRUE(SetAsideText(RecoveredDesigns{}, dir.Folder()).empty());
+}
+
+// Ten readable automatic saves are the most offered at one start.
+TEST(SaveSafetyTest, RecoveryOffersAtMostTen) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  for (int i = 0; i < 12; ++i)
+    ASSERT_TRUE(SaveDesignFile(*Design({"01"}, u"کار", 0), dir.File("d" + std::to_string(10 + i) + ".bmp"),
+                               settings, prompt, SaveKind::Automatic));
+  RecoveredDesigns recovered = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  EXPECT_EQ(recovered.docs.size(), kMaxRecoveryEntries);
+  EXPECT_TRUE(recovered.setAside.empty());
+}
+
 // Pipes, devices and folders are refused at once: nothing waits for a writer that never comes.
 TEST(SaveSafetyTest, OnlyRegularFilesAreOpened) {
   TempDir dir;
