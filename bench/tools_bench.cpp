@@ -60,7 +60,7 @@ void BM_UndoStepOfWholeDesign(benchmark::State& state) {
   auto doc = PlainDesign();
   uint8_t value = 0;
   for (auto _ : state) {
-    doc->RecordUndoSnapshot();
+    UndoStep step(*doc);
     DesignImage& image = *doc->Background();
     value ^= 1;
     for (int y = 0; y < kHeight; ++y) std::memset(image.RawRow(y), value, kWidth);

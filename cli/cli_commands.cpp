@@ -201,18 +201,11 @@ std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err,
     err << "nilgo-cli: " << path << ": not a supported design or picture file\n";
     return nullptr;
   }
-  // Every frame is opened as a design, so any one of them can be chosen.
-  class AllFramesPrompt : public ErrorStreamPrompt {
-   public:
-    using ErrorStreamPrompt::ErrorStreamPrompt;
-    bool AskOkCancel(const std::string& text) override {
-      const std::string_view question(kFramesQuestion);
-      return text.starts_with(question.substr(0, question.find('%'))) ||
-             ErrorStreamPrompt::AskOkCancel(text);
-    }
-  } prompt(err);
+  ErrorStreamPrompt prompt(err);
   OpenContext context;
   context.prompt = &prompt;
+  // Every frame is opened as a design, so any one of them can be chosen.
+  context.allFrames = true;
   context.dataFolder = DataFolder();
   OpenResult result = OpenDesignFile(path, context);
   if (!result.ok || result.docs.empty()) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/imaging/design_image.h"
+#include "qtprint/design_qimage.h"
 #include "qtprint/page_setup.h"
 #include "qtprint/print_fonts.h"
 
@@ -311,7 +312,7 @@ void QPainterSurface::DrawRectangle(const PageRect& box) {
 void QPainterSurface::DrawImage(const PageRect& box, const DesignImage& image) {
   FlushGlyphs();
   if (box.Width() <= 0 || box.Height() <= 0 || !image.IsValid()) return;
-  painter_.drawImage(ToQRect(box), ToQImage(image));
+  painter_.drawImage(ToQRect(box), DesignToQImage(image, EmptySlots::kOwnColour));
 }
 
 void QPainterSurface::DrawPixels(const PageRect& box, const PixelBlock& pixels,
@@ -336,32 +337,6 @@ void QPainterSurface::DrawPixels(const PageRect& box, const PixelBlock& pixels,
   painter_.setRenderHint(QPainter::LosslessImageRendering, true);
   painter_.drawImage(ToQRect(box), image);
   painter_.restore();
-}
-
-QImage QPainterSurface::ToQImage(const DesignImage& image) {
-  const int w = image.GetWidth(), h = image.GetHeight();
-  if (image.IsIndexed()) {
-    QImage out(w, h, QImage::Format_Indexed8);
-    QList<QRgb> table(kPaletteSize);
-    for (int i = 0; i < kPaletteSize; ++i) {
-      const RgbQuad q = image.GetPaletteColor(i);
-      table[i] = qRgb(q.red, q.green, q.blue);
-    }
-    out.setColorTable(table);
-    for (int y = 0; y < h; ++y) std::memcpy(out.scanLine(h - 1 - y), image.RawRow(y), size_t(w));
-    return out;
-  }
-  QImage out(w, h, QImage::Format_RGB888);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* bgr = image.RawRow(y);
-    uint8_t* rgb = out.scanLine(h - 1 - y);
-    for (int x = 0; x < w; ++x) {
-      rgb[3 * x] = bgr[3 * x + 2];
-      rgb[3 * x + 1] = bgr[3 * x + 1];
-      rgb[3 * x + 2] = bgr[3 * x];
-    }
-  }
-  return out;
 }
 
 }  // namespace nilgo

@@ -61,8 +61,6 @@ class QPainterSurface : public Surface {
 
   // The Qt font a page font prints in: its face resolved, its size in layout units.
   static QFont ToQFont(const PrintFont& font);
-  // A design image as Qt draws it: top row first, indexed through its palette.
-  static QImage ToQImage(const DesignImage& image);
 
  private:
   // A shaped run of glyphs in one font, the font as a number (fonts_) so that runs compare

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "imaging/design_image.h"
-#include "io/design_files.h"
-#include "model/demo_doc.h"
-#include "settings/carpet_settings.h"
-#include "util/prompt.h"
-#include "util/text.h"
+#include "core/imaging/design_image.h"
+#include "core/io/design_files.h"
+#include "core/model/demo_doc.h"
+#include "core/settings/carpet_settings.h"
+#include "core/util/prompt.h"
+#include "core/util/text.h"
 
 namespace {
 

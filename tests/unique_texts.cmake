@@ -1,12 +1,14 @@
-# Every named constant of the program's headers has one home: two headers defining the same
-# inline constant in one namespace make the linker keep either of them, so a window's label can
-# end up in print. Fails naming each constant defined twice.
+# Every named constant of the program's headers has one home, and every text one name: two
+# headers defining the same inline constant in one namespace make the linker keep either of
+# them, so a window's label can end up in print; one text under two names drifts apart the day
+# one of them is corrected. Fails naming each constant defined twice and each text named twice.
+# Texts without letters (a mark, a number format) are notation and may recur.
 #   cmake -DROOT=<source folder> -P unique_texts.cmake
 file(GLOB_RECURSE headers ${ROOT}/core/*.h ${ROOT}/app/*.h ${ROOT}/cli/*.h ${ROOT}/qtprint/*.h)
-set(seen "")
 set(twice "")
+set(named_twice "")
 foreach(header ${headers})
-  file(STRINGS ${header} lines REGEX "^inline constexpr [^=]* k[A-Za-z0-9_]+(\\[\\])? *=")
+  file(STRINGS ${header} lines ENCODING UTF-8 REGEX "^inline constexpr [^=]* k[A-Za-z0-9_]+(\\[\\])? *=")
   foreach(line ${lines})
     string(REGEX MATCH "k[A-Za-z0-9_]+(\\[\\])? *=" name "${line}")
     string(REGEX REPLACE "(\\[\\])? *=$" "" name "${name}")
@@ -16,9 +18,32 @@ foreach(header ${headers})
     else()
       set(home_${name} ${where})
     endif()
+    # A text on the line of its name.
+    if(line MATCHES "= *\"([^\"]*)\" *;")
+      set(text "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "%[a-z]|[][ %0-9*.,:;()/+=-]" "" letters "${text}")
+      if(letters STREQUAL "")
+        continue()
+      endif()
+      string(MD5 key "${text}")
+      if(DEFINED text_${key} AND NOT text_${key} STREQUAL name)
+        list(APPEND named_twice "\"${text}\": ${text_${key}} (${text_home_${key}}) and ${name} (${where})")
+      elseif(NOT DEFINED text_${key})
+        set(text_${key} ${name})
+        set(text_home_${key} ${where})
+      endif()
+    endif()
   endforeach()
 endforeach()
+set(report "")
 if(twice)
-  list(JOIN twice "\n  " report)
-  message(FATAL_ERROR "constants defined in two headers:\n  ${report}")
+  list(JOIN twice "\n  " lines)
+  string(APPEND report "constants defined in two headers:\n  ${lines}\n")
+endif()
+if(named_twice)
+  list(JOIN named_twice "\n  " lines)
+  string(APPEND report "texts under two names:\n  ${lines}\n")
+endif()
+if(report)
+  message(FATAL_ERROR "${report}")
 endif()

@@ -11,7 +11,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/canvas/tool_cursors.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "core/model/canvas_geometry.h"
 #include "core/tools/pen_tools.h"
 #include "core/tools/round_cursor.h"

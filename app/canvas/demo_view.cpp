@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "app/canvas/frame_builder.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "core/edit/floating_layer.h"
 #include "core/io/design_files.h"
 #include "core/model/canvas_geometry.h"

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "app/codedmap/coded_map_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/model/carpet_words.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -112,17 +114,17 @@ void CDlgInportCode::BuildLayout() {
   previousKnot_ = NumberField(this, false);
   // Right to left: the labels, then the new value with its mark, then the previous one; the
   // knot row has its run "from - to".
-  grid->addWidget(label(kEntryNewColumn), 0, 1, 1, 3);
+  grid->addWidget(label(kNewDesignName), 0, 1, 1, 3);
   grid->addWidget(label(kEntryPreviousColumn), 0, 4);
-  grid->addWidget(label(kEntryRowLabel), 1, 0);
+  grid->addWidget(label(kRowWord), 1, 0);
   grid->addWidget(mark("*"), 1, 1);
   grid->addWidget(row_, 1, 2, 1, 2);
   grid->addWidget(previousRow_, 1, 4);
-  grid->addWidget(label(kEntryColorLabel), 2, 0);
+  grid->addWidget(label(kColorWord), 2, 0);
   grid->addWidget(mark("/"), 2, 1);
   grid->addWidget(color_, 2, 2, 1, 2);
   grid->addWidget(previousColor_, 2, 4);
-  grid->addWidget(label(kEntryKnotLabel), 3, 0);
+  grid->addWidget(label(kKnotWord), 3, 0);
   grid->addWidget(knotFrom_, 3, 1, 1, 1);
   grid->addWidget(mark("-"), 3, 2);
   grid->addWidget(knotTo_, 3, 3);

@@ -5,10 +5,6 @@ namespace nilgo {
 inline constexpr char kEntryWindowTitle[] = "ورود نقشه کدبندي";
 inline constexpr char kEntryCommandText[] = "نقشه کدبندي در برنامه";
 inline constexpr char kEntryMenu[] = "ورودي نقشه";
-inline constexpr char kEntryRowLabel[] = "رج";
-inline constexpr char kEntryColorLabel[] = "رنگ";
-inline constexpr char kEntryKnotLabel[] = "گره";
-inline constexpr char kEntryNewColumn[] = "جديد";
 inline constexpr char kEntryPreviousColumn[] = "قبلي";
 inline constexpr char kEntryAnswerPrompt[] = "(y / esc)";
 inline constexpr char kEntryHelpTopic[] = "049.htm";

@@ -11,10 +11,11 @@
 
 #include "app/colorcard/card_list.h"
 #include "app/colorcard/color_properties_dialog.h"
-#include "app/dialogs/dialog_runner.h"
-#include "app/shell/message_prompt.h"
-#include "app/shell/shell_context.h"
+#include "app/common/dialog_runner.h"
+#include "app/common/message_prompt.h"
+#include "app/common/shell_context.h"
 #include "core/colorcard/card_ops.h"
+#include "core/colorcard/card_sort.h"
 
 namespace nilgo {
 namespace {
@@ -246,7 +247,7 @@ void CDlgIC::AddSortItems(QMenu* menu) {
     const char* text;
     CardSortKey key;
   };
-  static constexpr Item kItems[] = {{kSortByNumberText, CardSortKey::Number},
+  static constexpr Item kItems[] = {{kCardColumnNumber, CardSortKey::Number},
                                     {kSortByTopRowText, CardSortKey::TopRow},
                                     {kSortByTickedText, CardSortKey::Ticked},
                                     {kSortByHueText, CardSortKey::Hue},

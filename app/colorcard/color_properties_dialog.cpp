@@ -6,6 +6,11 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "core/colorcard/card_sort.h"
+#include "core/colorcard/yarn_stats.h"
+#include "core/model/carpet_words.h"
+#include "core/util/button_texts.h"
+
 namespace nilgo {
 namespace {
 
@@ -25,7 +30,7 @@ constexpr Box kBoxes[] = {
     {kRedLabel, &ColorPropertiesModel::Texts::red},
     {kGreenLabel, &ColorPropertiesModel::Texts::green},
     {kBlueLabel, &ColorPropertiesModel::Texts::blue},
-    {kHueLabel, &ColorPropertiesModel::Texts::hue},
+    {kColorWord, &ColorPropertiesModel::Texts::hue},
     {kSaturationLabel, &ColorPropertiesModel::Texts::saturation},
     {kLightnessLabel, &ColorPropertiesModel::Texts::lightness},
     {kCyanLabel, &ColorPropertiesModel::Texts::cyan},
@@ -54,14 +59,14 @@ CDlgColorProperties::CDlgColorProperties(CDemoDoc& doc, const CarpetSettings& se
     edit->setReadOnly(true);
     boxes_ << edit;
     form->addRow(Text(box.label), edit);
-    if (box.text == &ColorPropertiesModel::Texts::code) form->addRow(Text(kColorNameLabel), name_);
+    if (box.text == &ColorPropertiesModel::Texts::code) form->addRow(Text(kCardColumnName), name_);
   }
   name_->setText(QString::fromStdString(model_.Boxes().name));
   // With several rows there is no one name to edit.
   name_->setEnabled(model_.Indices().size() == 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(Text(kColorPropertiesOkText));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Text(kColorPropertiesCancelText));
+  buttons->button(QDialogButtonBox::Ok)->setText(Text(kOkButtonText));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Text(kCancelButtonText));
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

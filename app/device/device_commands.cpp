@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/device/device_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/codedmap/coded_map_notation.h"
 #include "core/device/audio_package.h"
 #include "core/device/raw_exports.h"

@@ -11,14 +11,11 @@ inline constexpr char kRawOutputMenu[] = "خروجي گره ها به صورت �
 inline constexpr char kCheckeredText[] = "شطرنجی";
 inline constexpr char kColorPriorityText[] = "اولویت رنگ (کدبندی)";
 inline constexpr char kColorPriorityFileName[] = "output.txt";
-inline constexpr char kPriorityText[] = "اولویت رنگ (کدبندی)";
 inline constexpr char kMachineBoxText[] = "جعبه بافت با ماشين";
 
 // "ثبت فایل صوتی"
 inline constexpr char kSaveGroupTitle[] = "محل ذخیره";
 inline constexpr char kChangeFolderText[] = "تغییر";
-inline constexpr char kConfirmText[] = "تایید";
-inline constexpr char kCancelText[] = "لغو";
 inline constexpr char kSaveSecureHelpTopic[] = "savesecure.htm";
 
 // The checkered-rows dialog keeps its plain title and buttons.
@@ -28,11 +25,8 @@ inline constexpr char kKnotsPerLineLabel[] = "تعداد گره در رديف";
 
 // The machine weaving box.
 inline constexpr char kMachineBoxTitlePrefix[] = " بافت ";
-inline constexpr char kMachineWeavingOnText[] = "در حال بافت";
 inline constexpr char kPulseText[] = "پالس";
 inline constexpr char kWeaverColumn[] = "بافنده";
-inline constexpr char kKnotColumn[] = "گره";
-inline constexpr char kColorColumn[] = "رنگ";
 inline constexpr char kMachineBoxHelpTopic[] = "047.htm";
 // The field check's message for a value outside its range.
 inline constexpr char kRangeMessageFormat[] = "لطفا عددی بین %1 و %2 وارد کنید.";

@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/device/audio_package.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
@@ -37,8 +38,8 @@ CDlgSaveSecure::CDlgSaveSecure(const QString& folder, const QString& information
   information_->setObjectName(QStringLiteral("information"));
   information_->setWordWrap(true);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QString::fromUtf8(kConfirmText), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QString::fromUtf8(kCancelText), QDialogButtonBox::RejectRole);
+  buttons->addButton(QString::fromUtf8(kOkButtonText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QString::fromUtf8(kCancelButtonText), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/colorcard/yarn_stats.h"
+
 namespace nilgo {
 namespace {
 
@@ -24,7 +26,7 @@ CarpetPage::CarpetPage(QWidget* parent) : QWidget(parent) {
 
   auto* kinds = new QGroupBox(U(kYarnKindsFrameTitle), this);
   auto* grid = new QGridLayout(kinds);
-  const QString titles[5] = {U(kShortNameColumn), U(kTexColumn) + ' ' + U(kTexUnit),
+  const QString titles[5] = {U(kShortNameColumn), U(kYarnKindLabel) + ' ' + U(kTexUnit),
                              U(kKnotLengthColumn) + ' ' + U(kMillimetreUnit),
                              U(kKnotWeightColumn) + ' ' + U(kGramUnit), U(kPricePerKiloColumn)};
   for (int c = 0; c < 5; ++c) grid->addWidget(new QLabel(titles[c], kinds), 0, c);

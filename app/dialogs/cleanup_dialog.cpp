@@ -15,6 +15,7 @@
 
 #include "app/dialogs/picture_design_dialog.h"
 #include "core/photo/loom_cleanup.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
@@ -30,7 +31,6 @@ constexpr char kExplainText[] =
 constexpr char kWorkingText[] = "در حال محاسبه…";
 constexpr char kChangesText[] = "%1 گره تنها و %2 گره از ردیفهای کوتاه تغییر می‌کند";
 constexpr char kOkText[] = "تاييد";
-constexpr char kCancelText[] = "لغو";
 constexpr char kHelpText[] = "راهنما";
 
 // One run of the clean-up on a copy of the design.
@@ -71,13 +71,13 @@ class CleanUpWindow : public QDialog {
     top->addWidget(changes_);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons_->button(QDialogButtonBox::Ok)->setText(U(kOkText));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelText));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelButtonText));
     buttons_->button(QDialogButtonBox::Help)->setText(U(kHelpText));
     top->addWidget(buttons_);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons_, &QDialogButtonBox::helpRequested, this, [help] {
-      if (help) help(QString::fromUtf8(kCleanUpHelpTopic));
+      if (help) help(QString::fromUtf8(kPictureToDesignHelpTopic));
     });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, buttons_, &QDialogButtonBox::helpRequested);

@@ -16,7 +16,6 @@ namespace nilgo {
 inline constexpr char kCleanUpMenuText[] = "پاکسازی برای دار…";
 inline constexpr char kCleanUpToolTip[] =
     "گره‌های تنها و ردیفهای کوتاه یک رنگ را به رنگ همسایه نزدیکتر می‌برد\n پاکسازی برای دار";
-inline constexpr char kCleanUpHelpTopic[] = "picturetodesign.htm";
 inline constexpr int kCleanUpDefaultMinRun = 3;
 
 // Modal. The K chosen (1..99), or nothing when cancelled.

@@ -9,7 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
+#include "core/model/carpet_words.h"
 #include "core/print/print_texts.h"
 #include "qtprint/print_fonts.h"
 
@@ -69,7 +70,7 @@ CDlgSettingKodbandiPage::CDlgSettingKodbandiPage(QWidget* parent) : QWidget(pare
   form->addRow(U(kCodingAdLabel), codingAd_);
   form->addRow(U(kDasteRajLabel), dasteRaj_);
   form->addRow(U(kCodingBetweenRowsAdLabel), betweenRows_);
-  form->addRow(U(kRajNameLabel), rajName_);
+  form->addRow(U(kRowWord), rajName_);
   form->addRow(U(kBetweenKnotsLabel), betweenKnots_);
   form->addRow(U(kBetweenKnots2Label), betweenKnots2_);
   form->addRow(U(kPrintPropertiesLabel), properties_);

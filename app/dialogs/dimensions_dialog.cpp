@@ -19,6 +19,8 @@
 
 #include "core/edit/raster_commands.h"
 #include "core/imaging/density_units.h"
+#include "core/imaging/dimensions_dialog.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
@@ -106,7 +108,7 @@ class DimensionsWindow : public QDialog {
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(U(kDimensionsOkText), QDialogButtonBox::AcceptRole);
-    buttons->addButton(U(kDimensionsCancelText), QDialogButtonBox::RejectRole);
+    buttons->addButton(U(kCancelButtonText), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(U(kDimensionsHelpText), QDialogButtonBox::HelpRole);
     top->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -233,7 +235,7 @@ class BorderWindow : public QDialog {
     bottom_ = box(kBorderBottomLabel, kBorderDefaultBottom);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(U(kDimensionsOkText), QDialogButtonBox::AcceptRole);
-    buttons->addButton(U(kDimensionsCancelText), QDialogButtonBox::RejectRole);
+    buttons->addButton(U(kCancelButtonText), QDialogButtonBox::RejectRole);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

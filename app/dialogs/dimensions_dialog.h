@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/imaging/dimensions_dialog.h"
 
 class QString;

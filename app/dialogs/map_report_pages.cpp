@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/print/print_texts.h"
 
 namespace nilgo {
@@ -145,7 +145,7 @@ DyeingReportSettingsPage::DyeingReportSettingsPage(QWidget* parent) : QWidget(pa
   weight_ = Check(this, kPrintWeightLabel, QStringLiteral("printWeight"));
   cmyk_ = Check(this, kPrintCmykLabel, QStringLiteral("printCmyk"));
   columns_ = NumberBox(this, QStringLiteral("columnCountInGozaresh"));
-  form->addRow(U(kCarpetCountFieldLabel), carpets_);
+  form->addRow(U(kCarpetCountLabel), carpets_);
   for (QCheckBox* box : {properties_, knots_, price_, weight_, cmyk_}) form->addRow(box);
   form->addRow(U(kColumnCountLabel), columns_);
   for (int i = 0; i < 3; ++i) {

@@ -30,6 +30,8 @@
 #include "core/io/design_files.h"
 #include "core/photo/colour_reduction.h"
 #include "core/photo/picture_to_design.h"
+#include "core/util/button_texts.h"
+#include "qtprint/design_qimage.h"
 #include "core/photo/loom_cleanup.h"
 #include "core/photo/weaving_figures.h"
 
@@ -60,27 +62,13 @@ constexpr char kWorkingText[] = "در حال محاسبه نقشه…";
 constexpr char kStopText[] = "توقف";
 constexpr char kStoppedText[] = "محاسبه متوقف شد";
 constexpr char kOkText[] = "تاييد";
-constexpr char kCancelText[] = "لغو";
 constexpr char kHelpText[] = "راهنما";
 constexpr int kPreviewSide = 360;
 
-// A picture of the design or the photo for a label, at most kPreviewSide on its longer side;
-// rows of a design image run bottom-up, so the picture is drawn upside down into place.
+// A picture of the design or the photo for a label, at most kPreviewSide on its longer side.
 QPixmap Preview(const DesignImage& image) {
   const int w = image.GetWidth(), h = image.GetHeight();
-  QImage q(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(q.scanLine(h - 1 - y));
-    const uint8_t* row = image.RawRow(y);
-    for (int x = 0; x < w; ++x) {
-      if (image.IsIndexed()) {
-        const RgbQuad c = image.GetPaletteColor(row[x]);
-        line[x] = qRgb(c.red, c.green, c.blue);
-      } else {
-        line[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-      }
-    }
-  }
+  const QImage q = DesignToQImage(image, EmptySlots::kOwnColour);
   return QPixmap::fromImage(q.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
                                      w > kPreviewSide || h > kPreviewSide ? Qt::SmoothTransformation
                                                                           : Qt::FastTransformation));
@@ -232,7 +220,7 @@ class PictureDesignWindow : public QDialog {
     top->addLayout(work);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons_->button(QDialogButtonBox::Ok)->setText(U(kOkText));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelText));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(U(kCancelButtonText));
     buttons_->button(QDialogButtonBox::Help)->setText(U(kHelpText));
     connect(buttons_, &QDialogButtonBox::helpRequested, this, [help] {
       if (help) help(QString::fromUtf8(kPictureToDesignHelpTopic));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/common/picture_design_request.h"
 #include "core/imaging/design_image.h"
 #include "core/photo/colour_reduction.h"
 #include "core/photo/weaving_figures.h"
@@ -26,33 +27,6 @@ inline constexpr int kPictureToDesignDefaultColours = 24;
 // The weaver's figures of a design as the program shows them: a right-to-left table, one
 // figure a row; with before, two columns "پیش" and "پس" side by side.
 QString WeavingFiguresTable(const WeavingFigures* before, const WeavingFigures& after);
-
-// A colour card the dialog offers: an open design's, by its title, with the colours a
-// reduction keeps of it (FixedColoursFromCard).
-struct CardChoice {
-  QString title;
-  std::vector<FixedColour> colours;
-};
-
-// How the chosen card takes part.
-enum class CardUse { kNone, kFixedAndChosen, kCardAlone };
-
-// What the dialog starts from and may ask for.
-struct PictureDesignSetup {
-  std::vector<CardChoice> cards;  // the open 8-bit designs
-  WeavingRates rates;
-  std::function<void(const QString&)> help;
-  // The design file whose card to take ("از فایل نقشه…"); nothing when cancelled.
-  std::function<std::optional<QString>()> chooseCardFile;
-};
-
-// What "تاييد" gives: the design and its weaver's figures after the clean-up, and before it
-// when the clean-up was asked for.
-struct PictureDesign {
-  DesignImage design;
-  WeavingFigures after;
-  std::optional<WeavingFigures> before;
-};
 
 // The card colours of a design file, as FixedColoursFromCard takes them from its first frame;
 // empty when it cannot be read or has no colour card.

@@ -8,13 +8,13 @@
 
 #include "core/imaging/density_units.h"
 #include "core/tools/selection_tool.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
 namespace {
 
 constexpr char kOkText[] = "تاييد";
-constexpr char kCancelText[] = "لغو";
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -36,7 +36,7 @@ CDlgSelectRows::CDlgSelectRows(int designHeight, QWidget* parent) : QDialog(pare
   form->addRow(U(kRowRangeToLabel), to_);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(U(kOkText), QDialogButtonBox::AcceptRole);
-  buttons->addButton(U(kCancelText), QDialogButtonBox::RejectRole);
+  buttons->addButton(U(kCancelButtonText), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);

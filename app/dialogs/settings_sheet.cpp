@@ -13,14 +13,17 @@
 #include <cmath>
 #include <vector>
 
+#include "app/common/shell_texts.h"
 #include "app/dialogs/carpet_page.h"
 #include "app/dialogs/coded_map_settings_page.h"
 #include "app/dialogs/dimensions_dialog.h"
 #include "app/dialogs/map_report_pages.h"
 #include "app/dialogs/settings_texts.h"
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
+#include "core/colorcard/yarn_stats.h"
 #include "core/imaging/dimensions_dialog.h"
 #include "core/settings/carpet_settings.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
@@ -80,7 +83,7 @@ class AudioPlanPage : public SheetPage {
 
 class GeneralPage : public SheetPage {
  public:
-  GeneralPage() : SheetPage(kGeneralHelpTopic) {
+  GeneralPage() : SheetPage(kGeneralSettingsTopic) {
     auto* form = new QFormLayout(this);
     quality_ = new QSpinBox(this);
     quality_->setObjectName("jpegQuality");
@@ -130,7 +133,7 @@ class CodedMapSheetPage : public SheetPage {
 // lot weight of 0 or less before anything is stored.
 class CarpetSheetPage : public SheetPage {
  public:
-  CarpetSheetPage() : SheetPage(kCarpetHelpTopic) {
+  CarpetSheetPage() : SheetPage(kCarpetPageHelpTopic) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     fields_ = new CarpetPage(this);
@@ -180,7 +183,7 @@ class ModelSheetPage : public SheetPage {
 bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& settings, int page) {
   QDialog sheet(parent);
   MessagePrompt prompt(dialogs, &sheet);
-  sheet.setWindowTitle(U(kSettingsSheetTitle));
+  sheet.setWindowTitle(U(kSettingsMenu));
   auto* layout = new QVBoxLayout(&sheet);
   auto* tabs = new QTabWidget(&sheet);
   tabs->setObjectName("pages");
@@ -215,7 +218,7 @@ bool ShowSettingsSheet(DialogRunner& dialogs, QWidget* parent, CarpetSettings& s
 
   auto* buttons = new QDialogButtonBox(&sheet);
   buttons->addButton(U(kDimensionsOkText), QDialogButtonBox::AcceptRole);
-  buttons->addButton(U(kDimensionsCancelText), QDialogButtonBox::RejectRole);
+  buttons->addButton(U(kCancelButtonText), QDialogButtonBox::RejectRole);
   layout->addWidget(buttons);
   // A page that refuses its values keeps the sheet open on that page.
   QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {

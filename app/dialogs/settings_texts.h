@@ -3,10 +3,6 @@
 
 namespace nilgo {
 
-inline constexpr char kSettingsSheetTitle[] = "تنظیمات";
-inline constexpr char kSettingsCommandText[] = "تنظيمات فرش";
-inline constexpr char kGeneralSettingsCommandText[] = "عمومی";
-inline constexpr char kResetSettingsCommandText[] = "تایید مقادیر پیشفرض";
 
 // Page titles, in the sheet's order.
 inline constexpr const char* kSettingsPageTitles[8] = {
@@ -15,8 +11,6 @@ inline constexpr const char* kSettingsPageTitles[8] = {
 };
 // F1 on a page opens its topic.
 inline constexpr char kAudioPlanHelpTopic[] = "setting_audiocarpet.htm";
-inline constexpr char kCarpetHelpTopic[] = "setting_carpet.htm";
-inline constexpr char kGeneralHelpTopic[] = "setting_global.htm";
 
 // Audio plan page.
 inline constexpr char kAudioPlanCommentLabel[] = "توضیحات نقشه صوتی:";

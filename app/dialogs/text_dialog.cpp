@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 #include "app/edit/text_knots.h"
+#include "core/util/button_texts.h"
 
 namespace nilgo {
 
@@ -38,7 +39,6 @@ constexpr char kLeftText[] = "چپ";
 constexpr char kRightText[] = "راست";
 constexpr char kSmoothingText[] = "ملایم";
 constexpr char kOkText[] = "تایید";
-constexpr char kCancelText[] = "لغو";
 constexpr char kStartValue[] = "0%";
 
 QString U(const char* text) { return QString::fromUtf8(text); }
@@ -79,7 +79,7 @@ CDlgText::CDlgText(const TextRecord& record, QWidget* parent)
       alignment_(new QButtonGroup(this)),
       smoothingBox_(new QCheckBox(U(kSmoothingText))),
       okButton_(new QPushButton(U(kOkText))),
-      cancelButton_(new QPushButton(U(kCancelText))) {
+      cancelButton_(new QPushButton(U(kCancelButtonText))) {
   setWindowTitle(U(kTitle));
   setLayoutDirection(Qt::RightToLeft);
   BuildLayout();

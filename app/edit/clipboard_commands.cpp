@@ -155,12 +155,7 @@ PasteOutcome PasteMimeData(CDemoDoc& doc, const QMimeData& data, QPoint scroll, 
     PasteAsFloatingLayer(doc, std::move(picture), scroll.x(), scroll.y(), zoom);
     outcome = PasteOutcome::FloatingLayer;
   } else if (form) {
-    // The design is replaced as a whole, so it can be had back with one undo; a layer still
-    // floating over the old design has nothing left to lie on.
-    DiscardFloatingLayer(doc);
-    doc.RecordUndoSnapshot();
-    doc.SetBackground(std::make_unique<DesignImage>(std::move(picture)));
-    doc.SetModifiedFlag();
+    PasteAsDesign(doc, std::move(picture));
     outcome = PasteOutcome::ReplacedDesign;
   }
   ClearSelection(doc);

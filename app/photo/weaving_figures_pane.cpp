@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/dialogs/picture_design_dialog.h"
 
 namespace nilgo {

@@ -8,8 +8,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/print/print_texts.h"
+#include "core/tools/selection_tool.h"
 #include "core/util/prompt.h"
 
 namespace nilgo {
@@ -36,7 +37,7 @@ int ReadNumber(const QLineEdit* edit) {
 CDlgCodingSettingWindow::CDlgCodingSettingWindow(const CDemoDoc& doc, Prompt& prompt, DialogRunner& dialogs,
                                      QWidget* parent)
     : QDialog(parent), model_(doc), prompt_(prompt) {
-  setWindowTitle(Text(kRangeDialogTitle));
+  setWindowTitle(Text(kRowRangeTitle));
   setLayoutDirection(Qt::RightToLeft);
   fromRow_ = NumberEdit(model_.fromRow, this);
   toRow_ = NumberEdit(model_.toRow, this);
@@ -44,13 +45,13 @@ CDlgCodingSettingWindow::CDlgCodingSettingWindow(const CDemoDoc& doc, Prompt& pr
   toKnot_ = NumberEdit(model_.toKnot, this);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(Text(kFromRowLabel), this), 0, 0);
+  grid->addWidget(new QLabel(Text(kRowRangeFromLabel), this), 0, 0);
   grid->addWidget(fromRow_, 0, 1);
-  grid->addWidget(new QLabel(Text(kToLabel), this), 0, 2);
+  grid->addWidget(new QLabel(Text(kRowRangeToLabel), this), 0, 2);
   grid->addWidget(toRow_, 0, 3);
   grid->addWidget(new QLabel(Text(kFromKnotLabel), this), 1, 0);
   grid->addWidget(fromKnot_, 1, 1);
-  grid->addWidget(new QLabel(Text(kToLabel), this), 1, 2);
+  grid->addWidget(new QLabel(Text(kRowRangeToLabel), this), 1, 2);
   grid->addWidget(toKnot_, 1, 3);
 
   information_ = new QPlainTextEdit(QString::fromStdString(model_.InformationText()), this);

@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/print/coded_map_range_dialog.h"
 #include "app/print/print_preview_window.h"
 #include "core/model/demo_doc.h"
@@ -17,11 +17,6 @@
 namespace nilgo {
 namespace {
 
-PageSetup& MutableJobPageSetup() {
-  static PageSetup setup;
-  return setup;
-}
-
 PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
                                 const CarpetSettings& settings, DialogRunner& dialogs,
                                 std::unique_ptr<PageLayout> layout, const char* title) {
@@ -33,12 +28,6 @@ PrintPreviewWindow* OpenPreview(QWidget* parent, const CDemoDoc& doc,
 }
 
 }  // namespace
-
-const PageSetup& JobPageSetup() { return MutableJobPageSetup(); }
-
-void SetJobPageSetup(const PageSetup& setup) {
-  MutableJobPageSetup() = PageSetup::FromLayout(setup.Layout());
-}
 
 void ClosePrintPreviews(QWidget* root) {
   if (!root) return;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/print/print_rules.h"
+#include "app/print/job_page_setup.h"
 #include "qtprint/page_setup.h"
 
 class QPrinter;
@@ -20,11 +21,6 @@ class PrintPreviewWindow;
 class Prompt;
 struct CarpetSettings;
 struct CodedMapRange;
-
-// The page set-up every preview, print and PDF of the program lays its jobs out on; the print
-// setup command changes it (and keeps it in the profile).
-const PageSetup& JobPageSetup();
-void SetJobPageSetup(const PageSetup& setup);
 
 // The open previews among root's windows: closed (a new page set-up is coming), or laid out
 // again with the settings just confirmed.

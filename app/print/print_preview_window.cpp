@@ -14,10 +14,10 @@
 #include <climits>
 #include <span>
 
-#include "app/dialogs/dialog_runner.h"
-#include "app/print/print_commands.h"
+#include "app/common/dialog_runner.h"
+#include "app/print/job_page_setup.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/model/demo_doc.h"
 #include "core/print/page_layout.h"
 #include "core/print/print_texts.h"

@@ -9,8 +9,6 @@ inline constexpr char kMapOutputMenu[] = "خروجي نقشه";
 inline constexpr char kPreviewPageFormat[] = "صفحه %1 از %2";
 // A long job's progress while it is laid out: the row, the job's last row and the page.
 inline constexpr char kLayoutProgressFormat[] = "ردیف %1 از %2 — صفحه %3";
-// Stops a job that is being laid out, printed or written.
-inline constexpr char kJobCancelText[] = "لغو";
 // The preview's extra button: the same pages, on the same page set-up, into a PDF file.
 inline constexpr char kPreviewSavePdfText[] = "PDF";
 inline constexpr char kPreviewSavePdfTip[] = "Save as PDF";

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 
 namespace nilgo {
 

@@ -15,14 +15,15 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/dimensions_dialog.h"
+#include "app/dialogs/qt_dialog_runner.h"
 #include "app/print/print_commands.h"
 #include "app/shell/design_window.h"
-#include "app/shell/file_dialogs.h"
+#include "app/dialogs/file_dialogs.h"
 #include "app/shell/help_window.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/message_prompt.h"
-#include "app/shell/shell_context.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/message_prompt.h"
+#include "app/common/shell_context.h"
+#include "app/common/shell_texts.h"
 #include "core/io/autosave.h"
 #include "core/io/companion.h"
 #include "core/io/design_files.h"
@@ -259,7 +260,7 @@ void CDemoApp::SampleDesign() {
   doc->path.clear();
   doc->autosaveName.clear();
   doc->title = NextUntitledTitle().toStdString();
-  doc->carpetName = kSampleName;
+  doc->carpetName = kSampleText;
   doc->carpetNameLatin = kSampleNameLatin;
   doc->SetModifiedFlag(false);
   CDemoDoc& added = frame_->AddDesign(std::move(doc))->Document();

@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "app/shell/profile_values.h"
+#include "app/shell/program_services.h"
 #include "core/settings/carpet_settings.h"
 #include "core/util/prompt.h"
 
@@ -38,7 +39,7 @@ struct AppOptions {
   bool showWindow = true;
 };
 
-class CDemoApp : public QObject {
+class CDemoApp : public QObject, public ProgramServices {
   Q_OBJECT
  public:
   explicit CDemoApp(AppOptions options = {});
@@ -52,43 +53,43 @@ class CDemoApp : public QObject {
   static bool InstallQtTranslations();
 
   CMainFrame* MainFrame() const { return frame_.get(); }
-  CarpetSettings& Settings() { return settings_; }
-  Prompt& Messages();
-  DialogRunner& Dialogs();
+  CarpetSettings& Settings() override { return settings_; }
+  Prompt& Messages() override;
+  DialogRunner& Dialogs() override;
 
   // Folders, each ending with a separator except the AutoRecover folder.
-  const QString& ProgramFolder() const { return programFolder_; }
-  const QString& ResourceFolder() const { return resourceFolder_; }
-  const QString& DataFolder() const { return dataFolder_; }
-  const QString& TempFolder() const { return tempFolder_; }
-  const QString& AutoRecoverFolder() const { return autoRecoverFolder_; }
+  const QString& ProgramFolder() const override { return programFolder_; }
+  const QString& ResourceFolder() const override { return resourceFolder_; }
+  const QString& DataFolder() const override { return dataFolder_; }
+  const QString& TempFolder() const override { return tempFolder_; }
+  const QString& AutoRecoverFolder() const override { return autoRecoverFolder_; }
   QString HelpFolder() const { return resourceFolder_ + QStringLiteral("help"); }
 
   bool IsFirstInstance() const { return firstInstance_; }
   int AuxiliaryProgramCount() const { return int(auxiliary_.size()); }
   // The text tool's settings, kept for the whole run; the text dialog's confirmation replaces
   // them.
-  const TextRecord& TextTool() const { return textTool_; }
-  void SetTextTool(const TextRecord& record) { textTool_ = record; }
-  GeneralValues& General() { return general_; }
+  const TextRecord& TextTool() const override { return textTool_; }
+  void SetTextTool(const TextRecord& record) override { textTool_ = record; }
+  GeneralValues& General() override { return general_; }
   // "carpet1", "carpet2", ... for each new untitled design.
   QString NextUntitledTitle();
 
   // --- application commands ---------------------------------------------------------------
-  void NewDesign();
-  void OpenDesign();
-  void SampleDesign();
-  void CloseAll();
-  void ShowDataFolder();
-  void ShowProgramFolder();
-  void ShowHelp(const QString& topic = {});
-  void PrintSetup();
-  void OpenWebSite();
-  void About();
+  void NewDesign() override;
+  void OpenDesign() override;
+  void SampleDesign() override;
+  void CloseAll() override;
+  void ShowDataFolder() override;
+  void ShowProgramFolder() override;
+  void ShowHelp(const QString& topic = {}) override;
+  void PrintSetup() override;
+  void OpenWebSite() override;
+  void About() override;
   HelpWindow* Help() const;
 
   // Ends every auxiliary program started at start-up (closing the main window does this).
-  void EndAuxiliaryPrograms();
+  void EndAuxiliaryPrograms() override;
 
   static QStringList DefaultResourceFolders(const QString& programFolder);
   // Names, right-to-left direction and a font that shapes Persian well, for the whole program.

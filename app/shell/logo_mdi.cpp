@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 
 namespace nilgo {
 

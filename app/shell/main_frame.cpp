@@ -14,6 +14,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
+#include "app/common/shell_texts.h"
 #include "app/dialogs/dimensions_dialog.h"
 #include "app/dialogs/settings_sheet.h"
 #include "app/dialogs/text_dialog.h"
@@ -21,8 +22,8 @@
 #include "app/edit/text_knots.h"
 #include "app/print/print_commands.h"
 #include "app/print/print_preview_window.h"
-#include "app/shell/command_ids.h"
-#include "app/shell/demo_app.h"
+#include "app/common/command_ids.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/lock_keys.h"
 #include "app/shell/logo_mdi.h"
@@ -30,7 +31,7 @@
 #include "app/shell/profile_values.h"
 #include "app/shell/recent_files.h"
 #include "app/shell/scanner.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "app/shell/status_panes.h"
 #include "app/widgets/action_hint.h"
 #include "app/widgets/color_box.h"
@@ -38,6 +39,9 @@
 #include "app/widgets/gradient_pane.h"
 #include "app/widgets/histogram_pane.h"
 #include "app/widgets/layer_manager.h"
+#include "core/edit/edit_commands.h"
+#include "core/model/carpet_words.h"
+#include "core/print/print_texts.h"
 #include "core/settings/folders.h"
 #include "core/tools/tool_ids.h"
 
@@ -64,7 +68,7 @@ QString Plain(const QString& label) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
+CMainFrame::CMainFrame(ProgramServices& app, QWidget* parent)
     : QMainWindow(parent),
       app_(app),
       context_(new ShellContext(this)),
@@ -135,7 +139,7 @@ CMainFrame::CMainFrame(CDemoApp& app, QWidget* parent)
     UpdateCommands();
   });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnActiveWindowChanged);
-  connect(mdi_, &CLogoMdi::OpenRequested, &app_, &CDemoApp::OpenDesign);
+  connect(mdi_, &CLogoMdi::OpenRequested, this, [this] { app_.OpenDesign(); });
   connect(context_, &ShellContext::ToolChanged, this, [this] { UpdateCommands(); });
   context_->SetMessages(&app_.Messages());
   // A click of the text tool writes the kept text into the knots.
@@ -265,7 +269,7 @@ void CMainFrame::BuildCommands() {
   const auto always = [] { return true; };
   const auto design = [this] { return HasDesign(); };
   const auto anyWindow = [this] { return !DesignWindows().isEmpty(); };
-  CDemoApp& a = app_;
+  ProgramServices& a = app_;
 
   // Application commands.
   AddCommand(
@@ -286,7 +290,7 @@ void CMainFrame::BuildCommands() {
       kCmdHelp, kHelpText, [&a] { a.ShowHelp(); }, always)
       ->setShortcut(QKeySequence(Qt::Key_F1));
   AddCommand(
-      kCmdPrintSetup, kPrintSetupText, [&a] { a.PrintSetup(); }, always);
+      kCmdPrintSetup, kPrintSetupCommandText, [&a] { a.PrintSetup(); }, always);
   AddCommand(
       kCmdWebSite, kWebSiteText, [&a] { a.OpenWebSite(); }, always);
   AddCommand(
@@ -517,7 +521,7 @@ void CMainFrame::BuildMenus() {
   view->addActions(designActions_->ZoomActions());
   refreshOnShow(view);
 
-  QMenu* carpet = bar->addMenu(QString::fromUtf8(kCarpetMenu));
+  QMenu* carpet = bar->addMenu(QString::fromUtf8(kCarpetWord));
   add(carpet, {kCmdCarpetSettings, kCmdPrintSettings});
   add(carpet->addMenu(QString::fromUtf8(kToolsMenu)), {kCmdProgramFolder});
   add(carpet->addMenu(QString::fromUtf8(kSettingsMenu)),
@@ -592,7 +596,7 @@ void CMainFrame::BuildDocks() {
   histogram_ = new HistogramPane(this);
   AddDock(kCmdActiveColor, kColorBoxTitle, colorBox_, Qt::RightDockWidgetArea);
   AddDock(kCmdSpectrumBox, kSpectrumBoxTitle, spectrum_, Qt::RightDockWidgetArea);
-  AddDock(kCmdLayerManager, kLayerBarTitle, layers_, Qt::RightDockWidgetArea);
+  AddDock(kCmdLayerManager, kLayersBarTitle, layers_, Qt::RightDockWidgetArea);
   QDockWidget* histogram =
       AddDock(kCmdHistogram, kHistogramTitle, histogram_, Qt::RightDockWidgetArea);
   histogram->setFloating(true);

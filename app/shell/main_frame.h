@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/imaging/text_record.h"
 #include "core/model/demo_doc.h"
 #include "core/photo/weaving_figures.h"
@@ -26,7 +26,7 @@ class QMimeData;
 
 namespace nilgo {
 
-class CDemoApp;
+class ProgramServices;
 class CDemoView;
 class CLogoMdi;
 class ColorBox;
@@ -49,7 +49,7 @@ inline constexpr int kCmdWeavingFigures = 33520;
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  explicit CMainFrame(CDemoApp& app, QWidget* parent = nullptr);
+  explicit CMainFrame(ProgramServices& app, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // --- designs ---------------------------------------------------------------------------
@@ -181,7 +181,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<CDemoDoc> UntitledDocument(std::unique_ptr<DesignImage> image,
                                              const QString& title);
 
-  CDemoApp& app_;
+  ProgramServices& app_;
   ShellContext* context_;
   CLogoMdi* mdi_;
   StatusPanes* status_;

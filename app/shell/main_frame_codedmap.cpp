@@ -7,10 +7,11 @@
 #include "app/codedmap/coded_map_entry_window.h"
 #include "app/codedmap/coded_map_texts.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
 #include "core/colorcard/card_ops.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -55,7 +56,7 @@ void CMainFrame::BuildCodedMapEntryCommands() {
   addAction(action);
   for (QAction* entry : menuBar()->actions()) {
     QMenu* carpet = entry->menu();
-    if (!carpet || entry->text() != QString::fromUtf8(kCarpetMenu)) continue;
+    if (!carpet || entry->text() != QString::fromUtf8(kCarpetWord)) continue;
     QMenu* input = new QMenu(QString::fromUtf8(kEntryMenu), carpet);
     input->addAction(action);
     connect(input, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);

@@ -6,13 +6,14 @@
 #include <algorithm>
 
 #include "app/colorcard/color_card_window.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
 #include "core/colorcard/card_ops.h"
 #include "core/imaging/color_mapping.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -156,7 +157,7 @@ void CMainFrame::BuildColorCardCommands() {
   // Just before the carpet menu.
   QAction* before = nullptr;
   for (QAction* entry : menuBar()->actions())
-    if (entry->text() == QString::fromUtf8(kCarpetMenu)) before = entry;
+    if (entry->text() == QString::fromUtf8(kCarpetWord)) before = entry;
   menuBar()->insertMenu(before, colors);
 }
 

@@ -6,8 +6,8 @@
 
 #include "app/canvas/design_actions.h"
 #include "app/photo/weaving_figures_pane.h"
-#include "app/dialogs/dialog_runner.h"
-#include "app/shell/demo_app.h"
+#include "app/common/dialog_runner.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"

@@ -8,10 +8,11 @@
 #include "app/canvas/demo_view.h"
 #include "app/print/print_commands.h"
 #include "app/print/print_window_texts.h"
-#include "app/shell/command_ids.h"
-#include "app/shell/demo_app.h"
+#include "app/common/command_ids.h"
+#include "app/shell/program_services.h"
 #include "app/shell/main_frame.h"
 #include "app/widgets/action_hint.h"
+#include "core/model/carpet_words.h"
 #include "core/print/coded_map_layout.h"
 #include "core/print/print_texts.h"
 
@@ -82,7 +83,7 @@ void CMainFrame::BuildPrintCommands() {
     fileMenu_->insertAction(actions_.value(kCmdPrintSetup), actions_.value(kCmdPrintPreview));
   for (QAction* entry : menuBar()->actions()) {
     QMenu* carpet = entry->menu();
-    if (!carpet || entry->text() != QString::fromUtf8(kCarpetMenu)) continue;
+    if (!carpet || entry->text() != QString::fromUtf8(kCarpetWord)) continue;
     QMenu* maps = new QMenu(QString::fromUtf8(kMapOutputMenu), carpet);
     maps->addAction(actions_.value(kCmdPrintCodedMap));
     maps->addAction(actions_.value(kCmdPrintCheckeredMap));

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/print/print_window_texts.h"
-#include "app/shell/demo_app.h"
+#include "app/shell/program_services.h"
 #include "app/shell/design_window.h"
 #include "app/shell/logo_mdi.h"
 #include "app/shell/main_frame.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/util/prompt.h"
 
 namespace nilgo {

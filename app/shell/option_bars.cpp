@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/shell/command_ids.h"
-#include "app/shell/shell_context.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/command_ids.h"
+#include "app/common/shell_context.h"
+#include "app/common/shell_texts.h"
 #include "app/widgets/command_icons.h"
 #include "core/tools/tool_ids.h"
 
@@ -163,7 +163,7 @@ void OptionBars::PenSizeEdited(const QString& text, bool finished) {
 }
 
 void OptionBars::BuildMagicPenBar() {
-  QWidget* page = NewPage(OptionBar::MagicPen, kMagicPenBarTitle);
+  QWidget* page = NewPage(OptionBar::MagicPen, kPenBarTitle);
   auto* row = static_cast<QHBoxLayout*>(page->layout());
   row->addWidget(Label(page, kMagicPenSizeLabel));
   magicSize_ = SizeList(page, kInitialMagicPenSizeEntry);

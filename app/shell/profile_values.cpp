@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <algorithm>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 
 namespace nilgo {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/imaging/codecs/image_types.h"
 #include "core/model/demo_doc.h"
 #include "core/tools/knot_readout.h"

@@ -12,8 +12,10 @@
 #include <algorithm>
 
 #include "app/canvas/demo_view.h"
+#include "app/common/shell_texts.h"
 #include "app/device/device_texts.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -75,7 +77,7 @@ CDlgAutoWeaving::CDlgAutoWeaving(CDemoDoc& doc, QString exchangePath, QWidget* p
       overlay_(std::make_unique<MachineBoxOverlay>(*this)) {
   setObjectName(QStringLiteral("MachineBox"));
   setLayoutDirection(Qt::RightToLeft);
-  weavingOn_ = new QCheckBox(QString::fromUtf8(kMachineWeavingOnText), this);
+  weavingOn_ = new QCheckBox(QString::fromUtf8(kWeavingOnText), this);
   weavingOn_->setObjectName(QStringLiteral("weaving"));
   weavers_ = NumberField(state_.weavers, "weavers", this);
   perWeaver_ = NumberField(state_.knotsPerWeaver, "perWeaver", this);
@@ -86,8 +88,8 @@ CDlgAutoWeaving::CDlgAutoWeaving(CDemoDoc& doc, QString exchangePath, QWidget* p
   pulse_->setEnabled(false);
   list_ = new QTableWidget(0, 3, this);
   list_->setObjectName(QStringLiteral("weavers"));
-  list_->setHorizontalHeaderLabels({QString::fromUtf8(kWeaverColumn), QString::fromUtf8(kKnotColumn),
-                                    QString::fromUtf8(kColorColumn)});
+  list_->setHorizontalHeaderLabels({QString::fromUtf8(kWeaverColumn), QString::fromUtf8(kKnotWord),
+                                    QString::fromUtf8(kColorWord)});
   list_->horizontalHeader()->setMinimumSectionSize(20);
   for (int c = 0; c < 3; ++c) list_->setColumnWidth(c, 50);
   list_->verticalHeader()->hide();
@@ -101,8 +103,8 @@ CDlgAutoWeaving::CDlgAutoWeaving(CDemoDoc& doc, QString exchangePath, QWidget* p
   auto* form = new QFormLayout;
   form->addRow(QString::fromUtf8(kMachineWeaversLabel), weavers_);
   form->addRow(QString::fromUtf8(kMachineKnotsPerWeaverLabel), perWeaver_);
-  form->addRow(QString::fromUtf8(kMachineRowLabel), row_);
-  form->addRow(QString::fromUtf8(kMachineKnotLabel), knot_);
+  form->addRow(QString::fromUtf8(kRowWord), row_);
+  form->addRow(QString::fromUtf8(kKnotWord), knot_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(weavingOn_);
   layout->addLayout(form);
@@ -143,7 +145,7 @@ void CDlgAutoWeaving::OnWeavingSwitched(bool on) {
   MachineBoxState knotCheck = typed;
   knotCheck.knotsPerWeaver = std::max(typed.knotsPerWeaver, state_.knotsPerWeaver);
   std::optional<FieldRange> invalid = InvalidMachineField(typed, height);
-  if (invalid && invalid->label == kMachineKnotLabel) invalid = InvalidMachineField(knotCheck, height);
+  if (invalid && invalid->label == kKnotWord) invalid = InvalidMachineField(knotCheck, height);
   if (invalid) {
     if (dialogs_)
       dialogs_->Message(this, QString::fromUtf8(kRangeMessageFormat).arg(invalid->low).arg(invalid->high));

@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include "app/canvas/demo_view.h"
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
+#include "app/common/shell_texts.h"
 #include "app/weaving/qt_media.h"
 #include "app/weaving/weaving_texts.h"
+#include "core/model/carpet_words.h"
 
 namespace nilgo {
 
@@ -159,14 +161,14 @@ void CDlgWeaving::BuildLayout() {
     l->setMinimumWidth(96);
     return l;
   };
-  rowLabel_ = label(kRowLabel);
-  colorLabel_ = label(kWeavingColorLabel);
+  rowLabel_ = label(kRowWord);
+  colorLabel_ = label(kColorWord);
   row_ = field(true);
   color_ = field(true);
   knots_ = field(false);
   fields->addRow(rowLabel_, row_);
   fields->addRow(colorLabel_, color_);
-  fields->addRow(label(kKnotLabel), knots_);
+  fields->addRow(label(kKnotWord), knots_);
   top->addLayout(fields);
   // The weaver's own edits only: the box's refresh fills all three fields itself.
   connect(row_, &QLineEdit::textEdited, this, [this] {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/shell/command_ids.h"
+#include "app/common/command_ids.h"
 #include "core/tools/tool_ids.h"
 
 namespace nilgo {

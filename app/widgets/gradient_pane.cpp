@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "core/tools/tool_ids.h"
 
 namespace nilgo {

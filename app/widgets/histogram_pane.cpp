@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 
 namespace nilgo {
 

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "app/widgets/command_icons.h"
 #include "core/edit/edit_commands.h"
 #include "core/model/demo_doc.h"

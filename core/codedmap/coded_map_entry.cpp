@@ -89,8 +89,7 @@ bool CodedMapEntry::CommitRow(CDemoDoc& doc, Prompt& prompt) {
   const int woven = CountInRow(*image, row, [](uint8_t k, uint8_t) { return k != 0; }, 0);
   if (woven > 0 && prompt.AskYesNo(kRowPartlyWoven)) {
     // One undo step, and the design is changed: a mistaken yes can be taken back.
-    doc.RecordUndoSnapshot();
-    doc.SetModifiedFlag();
+    UndoStep step(doc);
     image->SetPixelRun(row - 1, 0, image->GetWidth() - 1, 0);
     doc.NotifyKnots(RowBox(row, 1, image->GetWidth()));
   }
@@ -110,8 +109,7 @@ bool CodedMapEntry::CommitColor(CDemoDoc& doc, Prompt& prompt) {
   if (uses > 0 && prompt.AskYesNo(Format(kColorUsedInRow, uses)) && index != 0) {
     // Clearing colour 1 would write the blank over the blank; only another colour changes
     // knots, as one undo step.
-    doc.RecordUndoSnapshot();
-    doc.SetModifiedFlag();
+    UndoStep step(doc);
     uint8_t* knots = image->RawRow(row - 1);
     int left = image->GetWidth(), right = -1;
     for (int x = 0; x < image->GetWidth(); ++x) {
@@ -151,8 +149,7 @@ bool CodedMapEntry::EnterKnots(CDemoDoc& doc, Prompt& prompt, const std::string&
     if (!prompt.AskYesNo(Format(kKnotOfOtherColor, knots[x] + 1))) return false;
     break;
   }
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   image->SetPixelRun(row - 1, knotFrom - 1, knotTo - 1, index);
   std::string error;
   // The record only tells where to continue; a folder that cannot take it loses no knots.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/edit/edit_commands.h"
+#include "core/io/design_files.h"
 #include "core/settings/private_profile.h"
 #include "core/tools/tool_ids.h"
 #include "core/util/text.h"
@@ -20,11 +22,6 @@ bool HasIndexedImage(const CDemoDoc& doc) {
   return image && image->IsValid() && image->IsIndexed();
 }
 
-// Takes the undo step of a command that changes the design.
-void BeginChange(CDemoDoc& doc) {
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
-}
 
 int FirstSelectedRow(const CDemoDoc& doc) {
   const LayerSlot& slot = doc.ActiveSlot();
@@ -93,7 +90,7 @@ bool RenumberColors(CDemoDoc& doc, Prompt& prompt) {
 
   std::vector<int> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  BeginChange(doc);
+  UndoStep step(doc);
   doc.Background()->Copy(renumbered);
   doc.SetColorCardList(std::move(order));
   doc.RebuildColorCard();
@@ -112,7 +109,7 @@ bool RemoveColorsWithoutKnots(CDemoDoc& doc, Prompt& prompt) {
     prompt.Message(kCancelSelectionFirstMessage);
     return false;
   }
-  BeginChange(doc);
+  UndoStep step(doc);
   for (int i = 0; i < kPaletteSize; ++i) {
     if (image.colorCard[i].knotCount != 0) continue;
     image.colorCard[i].SetC(kDisabledColor);
@@ -124,11 +121,11 @@ bool RemoveColorsWithoutKnots(CDemoDoc& doc, Prompt& prompt) {
 
 bool WriteTopRowLegend(CDemoDoc& doc, Prompt& prompt) {
   if (FloatingLayerActive(doc)) {
-    prompt.Message(kSelectBackgroundLayerMessage);
+    prompt.Message(kChooseBackgroundFirst);
     return false;
   }
   if (!IsIndexedDesign(doc)) return false;
-  BeginChange(doc);
+  UndoStep step(doc);
   DesignImage& image = *doc.Background();
   const int top = image.GetHeight() - 1;
   const std::vector<int>& rows = doc.ColorCardList();
@@ -151,8 +148,8 @@ bool ExtractColorsFromDesign(CDemoDoc& doc, const DesignImage* source,
     return false;
   }
   if (!IsIndexedDesign(doc)) return false;
-  BeginChange(doc);
-  CPrivateProfile record((std::filesystem::path(dataFolder) / kColorImportFileName).string());
+  UndoStep step(doc);
+  CPrivateProfile record((std::filesystem::path(dataFolder) / kColorImportFile).string());
   const std::vector<int32_t> eligible = doc.Slot(0).activeColors;
   for (const int p : eligible) {
     const int n = doc.SampleCardColor(p, *source, true);
@@ -179,7 +176,7 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
       prompt.Message(kColorCardFullMessage);
       return false;
     }
-    BeginChange(doc);
+    UndoStep step(doc);
     for (const int p : rows) doc.AddColor(theirs->colorCard[p & 0xFF].GetCOLORREF());
     if (int(rows.size()) > room) prompt.Message(kColorCardFullMessage);
     doc.RefreshColorCardList();
@@ -192,7 +189,7 @@ bool AddColorsOfDesign(CDemoDoc& doc, const CDemoDoc& other, Prompt& prompt) {
   }
   const int target = FirstSelectedRow(doc);
   if (target < 0) return false;
-  BeginChange(doc);
+  UndoStep step(doc);
   doc.SampleCardColor(target, *theirs, false);
   doc.RefreshColorCardList();
   return true;
@@ -277,7 +274,7 @@ bool ClickSwatch(CDemoDoc& doc, int row, int tool, bool altOrRight, uint32_t& ac
     case kToolPen:
     case kToolFill:
       if (!altOrRight) {
-        BeginChange(doc);
+        UndoStep step(doc);
         doc.SetCardColor(index, activeColor);
         doc.RefreshColorCardList();
         doc.TrackActiveColor(activeColor);

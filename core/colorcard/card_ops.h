@@ -39,14 +39,13 @@ inline constexpr char kInvertTicksText[] = "تعويض انتخاب";
 // Refusals.
 inline constexpr char kNotForFloatingLayerMessage[] = "این ابزار فعلا برای لایه فعال نیست";
 inline constexpr char kCancelSelectionFirstMessage[] = "ابتدا محدوده انتخات شده را لغو کنید";
-inline constexpr char kSelectBackgroundLayerMessage[] = "ابتدا لایه زمینه را انتخاب کنید";
 inline constexpr char kNoSuitablePictureMessage[] = "تصوير مناسب پيدا نشد";
 inline constexpr char kChooseSuitablePictureMessage[] = "لطفا تصوير مناسب را انتخاب کنيد";
 inline constexpr char kColorCardFullMessage[] =
     "کارت رنگ پر است: همه ۲۵۶ جای رنگ گرفته شده و رنگ تازه‌ای جا نمی‌گیرد";
 
-// Where the extraction records how many interior knots each colour was sampled from.
-inline constexpr char kColorImportFileName[] = "colorimportdata.ini";
+// Where the extraction records how many interior knots each colour was sampled from: this
+// section of the data folder's kColorImportFile (io/design_files.h).
 inline constexpr char16_t kColorImportSection[] = u"Inport Code";
 
 // The mask colour a blinking mask returns to when blinking stops.

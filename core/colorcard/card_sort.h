@@ -20,7 +20,6 @@ inline constexpr int kCardColumnCountIndex = 3;
 // The sort submenu of the card menu: its title, its heading, then one item per key.
 inline constexpr char kSortMenuText[] = "مرتب کردن";
 inline constexpr char kSortHeadingText[] = ": بر اساس";
-inline constexpr char kSortByNumberText[] = "شماره";
 inline constexpr char kSortByTopRowText[] = "چيدمان بالاي تصوير";
 inline constexpr char kSortByTickedText[] = "انتخاب";
 inline constexpr char kSortByHueText[] = "(H) رنگ";

@@ -214,16 +214,14 @@ bool ColorPropertiesModel::Apply(CDemoDoc& doc, const std::string& name, int kin
       const bool kindChanged = chosen && kind != image->ColorMaterial(i);
       const bool nameChanged = stored != image->ColorName(i);
       if (kindChanged || nameChanged) {
-        doc.RecordUndoSnapshot();
-        doc.SetModifiedFlag();
+        UndoStep step(doc);
         if (kindChanged) image->SetColorMaterial(i, kind);
         if (nameChanged) image->SetColorName(i, stored);
         changed = true;
       }
     } else if (chosen && std::any_of(indices_.begin(), indices_.end(),
                                      [&](int i) { return image->ColorMaterial(i) != kind; })) {
-      doc.RecordUndoSnapshot();
-      doc.SetModifiedFlag();
+      UndoStep step(doc);
       for (const int i : indices_) image->SetColorMaterial(i, kind);
       changed = true;
     }

@@ -21,19 +21,15 @@ namespace nilgo {
 
 // Colour-properties dialog.
 inline constexpr char kColorPropertiesTitle[] = "مشخصات رنگ";
-inline constexpr char kColorPropertiesOkText[] = "تایید";
-inline constexpr char kColorPropertiesCancelText[] = "لغو";
 inline constexpr char kYarnKindLabel[] = "جنس نخ";
 inline constexpr char kSelectedCountLabel[] = "تعداد رنگ انتخاب شده";
 inline constexpr char kKnotCountLabel[] = "تعداد گره ها";
 inline constexpr char kYarnWeightLabel[] = "وزن نخ خامه به گرم";
 inline constexpr char kYarnLengthLabel[] = "طول نخها به ميليمتر";
 inline constexpr char kColorCodeLabel[] = "شماره رنگ";
-inline constexpr char kColorNameLabel[] = "نام رنگ";
 inline constexpr char kRedLabel[] = "قرمز";
 inline constexpr char kGreenLabel[] = "سبز";
 inline constexpr char kBlueLabel[] = "آبي";
-inline constexpr char kHueLabel[] = "رنگ";
 inline constexpr char kSaturationLabel[] = "وضوح";
 inline constexpr char kLightnessLabel[] = "روشني";
 inline constexpr char kCyanLabel[] = "فیروزه ای";
@@ -42,12 +38,10 @@ inline constexpr char kYellowLabel[] = "زرد";
 inline constexpr char kBlackLabel[] = "سیاه";
 
 // Settings page of the carpet and its yarn kinds.
-inline constexpr char kCarpetPageTitle[] = "فرش";
 inline constexpr char kCarpetPageHelpTopic[] = "setting_carpet.htm";
 inline constexpr char kKnotsPerSectionLabel[] = "تعداد گره در مقاط";
 inline constexpr char kYarnKindsFrameTitle[] = "انواع نخ";
 inline constexpr char kShortNameColumn[] = "نام اختصاري";
-inline constexpr char kTexColumn[] = "جنس نخ";
 inline constexpr char kTexUnit[] = "(tex)";
 inline constexpr char kKnotLengthColumn[] = "طول هر گره";
 inline constexpr char kMillimetreUnit[] = "(mm)";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/imaging/design_image.h"
+#include "core/model/carpet_identifier.h"
 
 namespace nilgo {
 
@@ -23,9 +24,7 @@ inline constexpr size_t kPlanCommentUnits = 1280;
 inline constexpr size_t kPlanTrailerSize = 5 + 4 + 1 + 4 + 2 * kPlanNameUnits +
                                            2 * kPlanCommentUnits + 4 + 4 * kPaletteSize;
 
-// The rolling value over bytes (and over UTF-16 units for the comment): multiply, then add,
-// modulo 2^32.
-inline constexpr uint32_t kPlanMultiplier = 16777619u;
+// The comment's check value: kPlanMultiplier rolled over its UTF-16 units.
 uint32_t CommentCheckValue(std::u16string_view comment);
 
 struct PlanFile {
@@ -37,11 +36,6 @@ struct PlanFile {
 // comment's check value covers all of it.
 PlanFile BuildPlanFile(const DesignImage& image, std::u16string_view carpetName,
                        std::u16string_view comment);
-// The identifier alone, without building the file (the dimensions dialog shows it).
-uint32_t CarpetIdentifier(const DesignImage& image);
-
-// "%X": upper-case hexadecimal without leading zeros.
-std::string CarpetIdText(uint32_t carpetId);
 // "PLN0" + the first six characters of the identifier's text + "A", then the first byte of the
 // MD5 digest of that text as two upper-case hexadecimal digits.
 std::string PlanIdentifier(uint32_t carpetId);

@@ -136,13 +136,18 @@ void MoveFloatingLayer(CDemoDoc& doc, int dx, int dy) {
   doc.UpdateAllViews(kHintAll);
 }
 
+void PasteAsDesign(CDemoDoc& doc, DesignImage picture) {
+  DiscardFloatingLayer(doc);
+  UndoStep step(doc);
+  doc.SetBackground(std::make_unique<DesignImage>(std::move(picture)));
+}
+
 bool MergeFloatingLayer(CDemoDoc& doc) {
   LayerSlot& slot = doc.Slot(1);
   if (!slot.image) return false;
-  doc.SetModifiedFlag();
   // Recorded although the layer is still active (the document records nothing then): the
   // merge must be undone in one step.
-  doc.RecordUndoSnapshot(true);
+  UndoStep step(doc, true);
   if (DesignImage* design = doc.Background(); design && design->IsValid())
     WriteLayer(doc, *slot.image, slot.offsetX, slot.offsetY, *design);
   ReleaseLayer(doc);

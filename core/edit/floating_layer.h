@@ -29,5 +29,8 @@ void MoveFloatingLayer(CDemoDoc& doc, int dx, int dy);
 bool MergeFloatingLayer(CDemoDoc& doc);
 // Releases the layer without touching the design; false when there is none.
 bool DiscardFloatingLayer(CDemoDoc& doc);
+// A pasted drawing replaces the design as a whole, as one undo step; a layer still floating
+// over the old design has nothing left to lie on and is discarded.
+void PasteAsDesign(CDemoDoc& doc, DesignImage picture);
 
 }  // namespace nilgo

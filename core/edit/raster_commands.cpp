@@ -1,6 +1,8 @@
 #include "core/edit/raster_commands.h"
 
-#include "core/device/plan_file.h"
+#include <optional>
+
+#include "core/model/carpet_identifier.h"
 #include "core/model/demo_doc.h"
 
 namespace nilgo {
@@ -15,10 +17,9 @@ bool RunOnActiveLayer(CDemoDoc& doc, Prompt& prompt,
                       const std::function<bool(DesignImage&)>& operation) {
   DesignImage* image = doc.Image();
   if (!image || !image->IsValid()) return false;
-  if (doc.activeLayer == 0) {
-    doc.RecordUndoSnapshot();
-    doc.SetModifiedFlag();
-  }
+  // The floating layer's own changes are no step of the design.
+  std::optional<UndoStep> step;
+  if (doc.activeLayer == 0) step.emplace(doc);
   const bool ok = operation(*image);
   if (!ok) prompt.Message(image->GetLastError());
   if (doc.activeLayer == kFloatingLayer) {
@@ -71,8 +72,7 @@ bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed) {
     return changed;
   // The snapshot comes first, so undo gives the old density back with the old knots. The
   // density is taken over even when the resample below fails: the user confirmed it.
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   image.SetXDPM(int(confirmed.Density()));
   image.SetYDPM(int(confirmed.Density()));
   RememberResizeMethod(confirmed.ResizeMethod());

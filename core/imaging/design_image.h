@@ -32,6 +32,9 @@ struct KnotPoint {
 inline constexpr int kColorNameUnits = 100;     // 99 characters and the terminating zero
 inline constexpr int kDefaultDotsPerMetre = 3780;
 inline constexpr int kPaletteSize = 256;
+// No file of ours may ask for more knots than this (a 16384 x 16384 raster); a carpet of
+// 10 m at 1000 knots per metre has 10^8 knots, well below.
+inline constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 using ProgressFn = std::function<void(int percent)>;
 

@@ -29,7 +29,6 @@ inline constexpr char kResizeMethodLabel[] = "الگوريتم تغییر اند
 inline constexpr char kSectionsFieldLabel[] = "تعداد مقاط:";
 inline constexpr char kAreaLabel[] = "مساحت به متر مربع:";
 inline constexpr char kDimensionsOkText[] = "تاييد";
-inline constexpr char kDimensionsCancelText[] = "لغو";
 inline constexpr char kDimensionsHelpText[] = "راهنما";
 inline constexpr char kTopRowLegendValidText[] = "چيدمان بالاي تصوير معتبر است";
 inline constexpr char kTopRowLegendInvalidText[] = "چيدمان بالاي تصوير معتبرنيست";

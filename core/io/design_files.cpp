@@ -14,6 +14,7 @@
 #include "core/io/text_design.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
+#include "core/util/button_texts.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -132,7 +133,7 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   const std::string name = FileName(path);
   std::vector<DesignImage> extra;
   if (frames.size() > 1) {
-    if (prompt.AskOkCancel(Format(kFramesQuestion, int(frames.size())))) {
+    if (context.allFrames || prompt.AskOkCancel(Format(kFramesQuestion, int(frames.size())))) {
       for (size_t n = 1; n < frames.size(); ++n) extra.push_back(std::move(frames[n]));
       frames.resize(1);
     } else if (type == kTypeGif) {
@@ -300,7 +301,7 @@ bool SaveWithPrompt(CDemoDoc& doc, const SaveRequest& request, const CarpetSetti
       question += kCardNotKeptColoursLine;
     question += kCardNotKeptAsk;
     const int answer =
-        prompt.AskChoice(question, {kSaveAsBmpAnswer, kPictureOnlyAnswer, kCardQuestionCancel});
+        prompt.AskChoice(question, {kSaveAsBmpAnswer, kPictureOnlyAnswer, kCancelButtonText});
     if (answer == 1) {
       kind = SaveKind::Picture;
       break;

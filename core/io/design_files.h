@@ -40,13 +40,15 @@ inline constexpr char kCardNotKeptAsk[] =
     "بماند که هست؟";
 inline constexpr char kSaveAsBmpAnswer[] = "ذخیره با قالب BMP";
 inline constexpr char kPictureOnlyAnswer[] = "فقط ذخیره تصویر";
-inline constexpr char kCardQuestionCancel[] = "لغو";
 
 // What opening needs from its surroundings.
 struct OpenContext {
   Prompt* prompt = nullptr;           // messages and the frames questions
   std::string dataFolder;             // for "colorimportdata.ini" (with trailing separator)
   std::function<int()> random;        // 0..32767; the C library's rand() when empty
+  // Every frame of a file of several opens as a design without the frames question (a tool
+  // that picks one of them afterwards).
+  bool allFrames = false;
 };
 
 struct OpenResult {

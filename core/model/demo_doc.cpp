@@ -103,6 +103,14 @@ void CDemoDoc::TrackActiveColor(uint32_t activeColor) {
   currentColorIndex = NearestCardColor(activeColor);
 }
 
+UndoStep::UndoStep(CDemoDoc& doc, bool evenWithLayer) : doc_(doc) {
+  if (doc_.openSteps_++ > 0) return;
+  doc_.RecordUndoSnapshot(evenWithLayer);
+  doc_.SetModifiedFlag();
+}
+
+UndoStep::~UndoStep() { --doc_.openSteps_; }
+
 void CDemoDoc::RecordUndoSnapshot(bool evenWithLayer) {
   if (activeLayer > 0 && !evenWithLayer) return;
   const int level = undo.Level();

@@ -102,10 +102,7 @@ class CDemoDoc {
   void TrackActiveColor(uint32_t activeColor);
 
   // --- undo ---------------------------------------------------------------------------
-  // Called before every change of the design's raster; while the floating layer is active
-  // nothing is recorded, unless evenWithLayer (the merge of the layer, itself one step).
-  // The card order the user arranged is part of the step: undo brings it back with the codes.
-  void RecordUndoSnapshot(bool evenWithLayer = false);
+  // A change of the design is one UndoStep (below); the history itself is the document's own.
   bool CanUndo() const;
   bool CanRedo() const;
   // Exchange the design with the history's state, then rebuild the colour card of an indexed
@@ -114,6 +111,8 @@ class CDemoDoc {
   bool Redo();
   // The undo command's menu text, with the number of steps that can be undone.
   std::string UndoMenuText() const;
+  // The number of steps that can be undone.
+  int UndoLevel() const { return undo.Level(); }
 
   // --- sizes --------------------------------------------------------------------------
   // Whole centimetres, truncated, as the carpet record shows them.
@@ -157,10 +156,19 @@ class CDemoDoc {
   bool maskBlink = false;
   bool autoScroll = false;
   ColorMetric metric = ColorMetric::Components;
-  UndoHistory undo;
 
  private:
+  friend class UndoStep;
+
+  // Records the state the next undo brings back; while the floating layer is active nothing is
+  // recorded, unless evenWithLayer (the merge of the layer, itself one step). The card order
+  // the user arranged is part of the step: undo brings it back with the codes.
+  void RecordUndoSnapshot(bool evenWithLayer = false);
   void RefreshAfterExchange();
+
+  UndoHistory undo;
+  // UndoSteps open on this document; only the outermost records a state.
+  int openSteps_ = 0;
 
   std::array<LayerSlot, 2> layers_;
   std::vector<int> colorCardList_;
@@ -178,6 +186,25 @@ class CDemoDoc {
   bool changeAfterSnapshot_ = false;  // a snapshot was taken; its change is still to be marked
   uint32_t lastActiveColor_ = MakeColor(255, 255, 255);
   std::vector<DocumentObserver*> observers_;
+};
+
+// One undo step of a change to a document's design, as a scope: made before the first write,
+// it records the state that undo brings back and marks the document modified; a step opened
+// while another is open on the same document (a command made of other commands) is part of
+// that one, so a command is one undo step however it is composed.
+//   UndoStep step(doc);
+//   ... writes ...
+// While the floating layer is active nothing is recorded, unless evenWithLayer (the merge of
+// the layer, itself one step).
+class UndoStep {
+ public:
+  explicit UndoStep(CDemoDoc& doc, bool evenWithLayer = false);
+  ~UndoStep();
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+ private:
+  CDemoDoc& doc_;
 };
 
 }  // namespace nilgo

@@ -140,8 +140,7 @@ bool CleanUpForLoom(CDemoDoc& doc, int minRun, CleanupCounts* counts) {
   const CleanupCounts done = CleanUpRaster(work, minRun);
   if (counts) *counts = done;
   if (done.Changed() == 0) return true;
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   for (int y = 0; y < image->GetHeight(); ++y)
     std::copy_n(work.RawRow(y), image->GetWidth(), image->RawRow(y));
   doc.RebuildColorCard();

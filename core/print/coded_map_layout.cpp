@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/model/carpet_words.h"
 #include "core/model/demo_doc.h"
 #include "core/print/print_engine.h"
 #include "core/print/print_format.h"
@@ -222,7 +223,7 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
           }
           c.PrintText(number);
           c.SelectFont(kFontLabels);
-          c.PrintText(kColorLabel);
+          c.PrintText(kColorWord);
           if (s.KnotCountForColor == 1)
             c.PrintText(FormatText(kKnotCountFormat, kRightToLeftMark, rowKnots[size_t(n)]));
           c.AdvanceX(2 * c.CharWidth(kFontLabels));

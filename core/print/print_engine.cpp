@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/imaging/dimensions_dialog.h"
+#include "core/model/carpet_words.h"
 #include "core/model/demo_doc.h"
 #include "core/print/measure_only_surface.h"
 #include "core/print/print_format.h"
@@ -216,9 +218,9 @@ void PrintEngine::LayOutProperties(CXDC& cursor) {
       {kColorCountLabel, FormatText(kColorCountFormat, mark, CardColorCount(doc_))},
       {kSectionsLabel,
        FormatText(kSectionsFormat, mark, Rounded(doc_.Sections(settings_.PointPerMoqat)))},
-      {kSizeCmLabel, FormatText(kSizeCmFormat, mark, int(doc_.WidthCm()), int(doc_.HeightCm()))},
+      {kDimensionsFrameLabel, FormatText(kSizeCmFormat, mark, int(doc_.WidthCm()), int(doc_.HeightCm()))},
       {kRowsPer7CmLabel, FormatText(kRowsPer7CmFormat, mark, RowsPer7Cm(image.GetYDPM()))},
-      {kKnotsLabel, FormatText(kKnotsFormat, mark, w, h)},
+      {kKnotWord, FormatText(kKnotsFormat, mark, w, h)},
       {kCarpetCountLabel, FormatText(kCarpetCountFormat, mark, int(settings_.CarpetCount))},
   };
   if (cursor.OnTarget()) Cell(surface, AtY(kNameCell, cursor.Y()), doc_.carpetName);

@@ -36,11 +36,9 @@ inline constexpr char kColorCountLabel[] = "تعداد رنگ";
 inline constexpr char kColorCountFormat[] = "%c%d";
 inline constexpr char kSectionsLabel[] = "تعداد مقاط";
 inline constexpr char kSectionsFormat[] = "%c %d";
-inline constexpr char kSizeCmLabel[] = "ابعاد";
 inline constexpr char kSizeCmFormat[] = "%c%d * %d ";
 inline constexpr char kRowsPer7CmLabel[] = "رجشمار";
 inline constexpr char kRowsPer7CmFormat[] = "%c%d ";
-inline constexpr char kKnotsLabel[] = "گره";
 inline constexpr char kKnotsFormat[] = "%c%d * %d";
 inline constexpr char kCarpetCountLabel[] = "تعداد فرش";
 inline constexpr char kCarpetCountFormat[] = "%c%d";
@@ -49,15 +47,11 @@ inline constexpr char kCarpetCountFormat[] = "%c%d";
 inline constexpr char kCodedMapPageTitle[] = "نقشه کدبندی";
 inline constexpr char kRowHeightFormat[] = "%c%5.1lf";
 inline constexpr char kRowHeightLabel[] = "ارتفاع";
-inline constexpr char kColorLabel[] = "رنگ";
 // After the row word at the top of a column that goes on with a row begun before it.
 inline constexpr char kRowContinuedLabel[] = "(ادامه)";
 inline constexpr char kKnotCountFormat[] = "(%c%dگره)";
 
-// Range dialog.
-inline constexpr char kRangeDialogTitle[] = "انتخاب محدوده";
-inline constexpr char kFromRowLabel[] = "از رج";
-inline constexpr char kToLabel[] = "تا";
+// Range dialog (its title and row labels are the row range's, tools/selection_tool.h).
 inline constexpr char kFromKnotLabel[] = "از گره";
 inline constexpr char kRangeBoundsMessage[] = "عدد مناسب بین %d و %d وارد کنید";
 inline constexpr char kRangeInfoName[] = "نام فرش به فارسی: ";
@@ -71,7 +65,6 @@ inline constexpr char kCodedMapSettingsHelpTopic[] = "setting_kodbandi.htm";
 inline constexpr char kCodingAdLabel[] = " متن قبل از شروع ";
 inline constexpr char kDasteRajLabel[] = "دسته رج";
 inline constexpr char kCodingBetweenRowsAdLabel[] = "متن بين دسته رج";
-inline constexpr char kRajNameLabel[] = "رج";
 inline constexpr char kBetweenKnotsLabel[] = "بين گره ها";
 inline constexpr char kBetweenKnots2Label[] = "بين گره هاي پشت سر هم";
 inline constexpr char kPrintPropertiesLabel[] = "چاپ مشخصات";
@@ -129,7 +122,6 @@ inline constexpr char kPrintStandardColorsLabel[] = "چاپ نمونه استا�
 inline constexpr char kBoxWidthInvalidMessage[] = "اندازه جعبه رنگها باید عددی بزرگتر از صفر باشد";
 
 // Settings page of the palette report.
-inline constexpr char kCarpetCountFieldLabel[] = "تعداد فرش";
 inline constexpr char kPrintKnotCountLabel[] = "گزارش تعداد گره";
 inline constexpr char kPrintPriceLabel[] = "قیمت تمام شده";
 inline constexpr char kPrintWeightLabel[] = "وزن نخ";

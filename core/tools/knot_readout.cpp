@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/edit/edit_commands.h"
 #include "core/tools/tool_ids.h"
 
 namespace nilgo {
@@ -36,7 +37,7 @@ std::string FormatReadout(const char* format, ...) {
 KnotReadout MakeKnotReadout(const CDemoDoc& doc, int tool, int x, int y) {
   KnotReadout out;
   if (doc.activeLayer == 1) {
-    out.message = kFloatingLayerPrompt;
+    out.message = kMergeOrDiscardPrompt;
     return out;
   }
   out.clearLoadPane = true;

@@ -8,7 +8,6 @@
 
 namespace nilgo {
 
-inline constexpr char kFloatingLayerPrompt[] = "چسباندن یا لغو لایه را انتخاب کنید";
 inline constexpr char kMoveToolReadout[] = "براي حركت دادن تصوير دكمه سمت چپ ماس را بگيريد";
 inline constexpr char kSelectionBoxReadout[] = "انتخاب محدوده از ارتفاع %d تا %d  و عرض %d تا %d";
 inline constexpr char kSelectionPointReadout[] = "انتخاب محدوده از ارتفاع %d و عرض %d";

@@ -67,8 +67,7 @@ bool PenDab(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prom
 }
 
 bool PenPress(CDemoDoc& doc, int x, int y, int penSize, uint32_t activeColor, Prompt& prompt) {
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   return PenDab(doc, x, y, penSize, activeColor, prompt);
 }
 
@@ -168,8 +167,7 @@ bool FillAt(CDemoDoc& doc, int x, int y, uint32_t activeColor, int tolerance, Pr
     }
   }
   if (!changes) return false;
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
+  UndoStep step(doc);
   for (const Run& run : runs) {
     if (indexed) {
       image->SetPixelRun(run.y, run.left, run.right, uint8_t(index));

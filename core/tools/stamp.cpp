@@ -37,8 +37,8 @@ void StampState::StartStroke(CDemoDoc* doc, int x, int y, bool ctrl) {
     stampTargetAnchor = {x, y};
     stampTarget = doc;
   }
-  doc->RecordUndoSnapshot();
-  doc->SetModifiedFlag();
+  // The stroke's one step: the dabs that follow go into it.
+  UndoStep step(*doc);
 }
 
 bool StampState::StampDab(CDemoDoc& doc, int cx, int cy) {

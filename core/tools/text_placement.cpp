@@ -43,7 +43,7 @@ bool PlaceKnotPicture(CDemoDoc& doc, const KnotPicture& picture, int x, int y, P
     for (int c = c0; c < c1 && !drawn; ++c) drawn = pixel(c, r)[3] != 0;
   if (!drawn) return false;
 
-  doc.RecordUndoSnapshot();
+  UndoStep step(doc);
   for (int r = r0; r < r1; ++r) {
     const int ky = y0 - r;
     for (int c = c0; c < c1; ++c) {
@@ -63,7 +63,6 @@ bool PlaceKnotPicture(CDemoDoc& doc, const KnotPicture& picture, int x, int y, P
         image->SetPixelColor(kx, ky, color);
     }
   }
-  doc.SetModifiedFlag();
   doc.NotifyKnots(KnotBox{x + c0, y - r0, x + c1 - 1, y - (r1 - 1)});
   return true;
 }

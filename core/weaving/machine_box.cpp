@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/carpet_words.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
 #include "core/util/text.h"
@@ -21,8 +22,8 @@ std::optional<FieldRange> InvalidMachineField(const MachineBoxState& state, int 
   } fields[] = {
       {state.weavers, {kMachineWeaversLabel, 1, 100}},
       {state.knotsPerWeaver, {kMachineKnotsPerWeaverLabel, 1, 1000}},
-      {state.row, {kMachineRowLabel, 1, designHeight}},
-      {state.knot, {kMachineKnotLabel, 1, state.knotsPerWeaver}},
+      {state.row, {kRowWord, 1, designHeight}},
+      {state.knot, {kKnotWord, 1, state.knotsPerWeaver}},
   };
   for (const auto& field : fields)
     if (field.value < field.range.low || field.value > field.range.high) return field.range;

@@ -38,8 +38,6 @@ struct WeaverKnot {
 
 inline constexpr char kMachineWeaversLabel[] = "تعداد بافنده";
 inline constexpr char kMachineKnotsPerWeaverLabel[] = "تعداد گره هر بافنده";
-inline constexpr char kMachineRowLabel[] = "رج";
-inline constexpr char kMachineKnotLabel[] = "گره";
 
 // A field of the box with the range the field check holds it to.
 struct FieldRange {

@@ -9,7 +9,7 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/dialogs/select_rows_dialog.h"
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 #include "core/model/canvas_geometry.h"
 #include "core/tools/pen_tools.h"
 #include "core/tools/tool_ids.h"

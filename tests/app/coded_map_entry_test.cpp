@@ -21,8 +21,9 @@
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/codedmap/coded_map_entry.h"
+#include "core/model/carpet_words.h"
 #include "core/print/print_texts.h"
 #include "core/edit/floating_layer.h"
 #include "headless_app.h"
@@ -271,7 +272,7 @@ class CodedMapEntryTest : public QObject {
     CMainFrame* frame = app.MainFrame();
     QAction* command = nullptr;
     for (QAction* entry : frame->menuBar()->actions())
-      if (entry->menu() && entry->text() == QString::fromUtf8(kCarpetMenu))
+      if (entry->menu() && entry->text() == QString::fromUtf8(kCarpetWord))
         for (QAction* inner : entry->menu()->actions())
           if (inner->menu() && inner->text() == QString::fromUtf8(kEntryMenu))
             command = inner->menu()->actions().value(0);
@@ -280,7 +281,7 @@ class CodedMapEntryTest : public QObject {
     // reports, which stay together.
     QStringList carpetItems;
     for (QAction* entry : frame->menuBar()->actions())
-      if (entry->menu() && entry->text() == QString::fromUtf8(kCarpetMenu))
+      if (entry->menu() && entry->text() == QString::fromUtf8(kCarpetWord))
         for (QAction* inner : entry->menu()->actions()) carpetItems << inner->text();
     const auto at = [&carpetItems](const char* text) {
       return carpetItems.indexOf(QString::fromUtf8(text));

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/shell/nilgo_application.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "tests/app/recording_prompt.h"
 
 using namespace nilgo;

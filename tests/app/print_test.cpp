@@ -27,7 +27,7 @@
 #include "app/print/coded_map_range_dialog.h"
 #include "app/print/print_commands.h"
 #include "app/print/print_preview_window.h"
-#include "app/shell/command_ids.h"
+#include "app/common/command_ids.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/profile_values.h"

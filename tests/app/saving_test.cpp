@@ -13,11 +13,11 @@
 
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
-#include "app/shell/command_ids.h"
+#include "app/common/command_ids.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/main_frame.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/io/design_files.h"
 #include "core/io/recovery_walk.h"
 #include "core/photo/colour_reduction.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 
 namespace nilgo::testing {
 

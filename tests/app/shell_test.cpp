@@ -40,7 +40,7 @@
 #include "../core/fake_prompt.h"
 #include "app/canvas/demo_view.h"
 #include "app/canvas/design_actions.h"
-#include "app/shell/command_ids.h"
+#include "app/common/command_ids.h"
 #include "app/shell/demo_app.h"
 #include "app/shell/design_window.h"
 #include "app/shell/help_window.h"
@@ -49,10 +49,11 @@
 #include "app/shell/option_bars.h"
 #include "app/shell/profile_values.h"
 #include "app/shell/recent_files.h"
-#include "app/shell/shell_context.h"
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_context.h"
+#include "app/common/shell_texts.h"
 #include "app/shell/status_panes.h"
 #include "app/photo/weaving_figures_pane.h"
+#include "core/edit/edit_commands.h"
 #include "core/photo/colour_reduction.h"
 #include "app/widgets/color_box.h"
 #include "app/widgets/histogram_pane.h"
@@ -325,7 +326,8 @@ class ShellTest : public QObject {
     for (int id : {kCmdSave, kCmdSaveAs, kCmdSaveCopy, kCmdCloseAll, kCmdPaste, kCmdCopy})
       QVERIFY2(frame->IsCommandEnabled(id), qPrintable(QString::number(id)));
     QVERIFY(!frame->IsCommandEnabled(kCmdUndo));
-    frame->ActiveDocument()->RecordUndoSnapshot();
+    { UndoStep step(*frame->ActiveDocument()); }
+    frame->ActiveDocument()->SetModifiedFlag(false);  // closing below asks nothing
     QVERIFY(frame->IsCommandEnabled(kCmdUndo));
     // While a pasted layer floats, copying and undoing wait for it to be merged or discarded.
     DesignImage picture = *frame->ActiveDocument()->Background();
@@ -521,7 +523,7 @@ class ShellTest : public QObject {
     doc.activeLayer = 1;
     frame->SelectTool(kToolPen);
     frame->ShowKnotReadout(doc, 0, 0);
-    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kFloatingLayerPrompt));
+    QCOMPARE(status->Text(StatusPanes::kMessage), QString::fromUtf8(kMergeOrDiscardPrompt));
     QCOMPARE(status->Text(StatusPanes::kTime), QStringLiteral("kept"));
     doc.activeLayer = 0;
   }
@@ -637,7 +639,7 @@ class ShellTest : public QObject {
     QVERIFY(doc);
     QVERIFY(doc->HasDesign());
     QCOMPARE(doc->title, std::string("carpet1"));
-    QCOMPARE(doc->carpetName, std::string(kSampleName));
+    QCOMPARE(doc->carpetName, std::string(kSampleText));
     QCOMPARE(doc->carpetNameLatin, std::string(kSampleNameLatin));
     QVERIFY(doc->path.empty());
     QVERIFY(doc->autosaveName.empty());
@@ -874,7 +876,7 @@ class ShellTest : public QObject {
     app->ShowHelp();
     QVERIFY(app->Help());
     QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));
-    QVERIFY(app->Help()->Browser()->toPlainText().contains(QString::fromUtf8(kSampleName)));
+    QVERIFY(app->Help()->Browser()->toPlainText().contains(QString::fromUtf8(kSampleText)));
     // An absent page falls back to the first one.
     app->ShowHelp(QStringLiteral("missing.htm"));
     QCOMPARE(app->Help()->CurrentTopic(), QStringLiteral("intro.htm"));

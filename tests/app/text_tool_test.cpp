@@ -1,12 +1,16 @@
 // The text tool without a screen: its dialog over a text record, and the record drawn into
 // knots.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 #include "../core/fake_prompt.h"
 #include "app/dialogs/text_dialog.h"
@@ -146,6 +150,49 @@ class TextToolTest : public QObject {
       }
     QVERIFY(ink > 20);
     QVERIFY(RenderTextKnots(TextRecord{}).isNull());  // no text, no picture
+  }
+
+  // The record's alignment is of the design's own left and right, whatever direction the
+  // program and the text run in (Qt mirrors a plain left or right on a right-to-left painter).
+  // The program runs right to left; a short Persian line over a long one shows where each line
+  // is put.
+  void alignsPersianLinesOnTheDesignsOwnSides() {
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([direction] { QGuiApplication::setLayoutDirection(direction); });
+    struct Case {
+      int alignment;
+      const char* side;
+    } cases[] = {{kTextAlignRight, "right"}, {kTextAlignLeft, "left"}, {kTextAlignCenter, "centre"}};
+    for (const Case& c : cases) {
+      TextRecord record = InkRecord();
+      record.SetText(u"سلام\nدرود بر شما و همه");
+      record.alignment = c.alignment;
+      const QImage knots = RenderTextKnots(record);
+      QVERIFY(!knots.isNull());
+      // The first line's ink lies in the top third, the second's in the bottom third.
+      const auto inkColumns = [&knots](int fromRow, int toRow) {
+        int left = knots.width(), right = -1;
+        for (int y = fromRow; y < toRow; ++y)
+          for (int x = 0; x < knots.width(); ++x)
+            if (qAlpha(knots.pixel(x, y)) != 0) {
+              left = std::min(left, x);
+              right = std::max(right, x);
+            }
+        return std::pair<int, int>(left, right);
+      };
+      const auto [shortLeft, shortRight] = inkColumns(0, knots.height() / 3);
+      const auto [longLeft, longRight] = inkColumns(2 * knots.height() / 3, knots.height());
+      QVERIFY2(shortRight - shortLeft < (longRight - longLeft) / 2, c.side);
+      // Knots of slack for the letters' side bearings.
+      const int slack = 3;
+      if (c.alignment == kTextAlignRight)
+        QVERIFY2(qAbs(shortRight - longRight) <= slack, c.side);
+      else if (c.alignment == kTextAlignLeft)
+        QVERIFY2(qAbs(shortLeft - longLeft) <= slack, c.side);
+      else
+        QVERIFY2(qAbs((shortLeft + shortRight) - (longLeft + longRight)) <= 2 * slack, c.side);
+    }
   }
 
   void backgroundBoxWithRoundingAndTransparency() {

@@ -5,6 +5,8 @@
 
 #include "core/colorcard/card_ops.h"
 #include "core/colorcard/card_sort.h"
+#include "core/edit/edit_commands.h"
+#include "core/io/design_files.h"
 #include "core/model/demo_doc.h"
 #include "core/settings/private_profile.h"
 #include "core/tools/tool_ids.h"
@@ -172,7 +174,7 @@ TEST(CardOps, RenumberFollowsTheCardOrderAndUndoes) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) shown.push_back(image.GetPixelColor(x, y));
   const auto before = Knots(image);
-  const int level = doc.undo.Level();
+  const int level = doc.UndoLevel();
 
   FakePrompt prompt;
   ASSERT_TRUE(RenumberColors(doc, prompt));
@@ -194,7 +196,7 @@ TEST(CardOps, RenumberFollowsTheCardOrderAndUndoes) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(after.GetPixelColor(x, y), shown[k++]);
   EXPECT_EQ(doc.Slot(0).ticked, decltype(doc.Slot(0).ticked){});
   EXPECT_EQ(doc.Slot(0).listSelected, decltype(doc.Slot(0).listSelected){});
-  EXPECT_EQ(doc.undo.Level(), level + 1);
+  EXPECT_EQ(doc.UndoLevel(), level + 1);
   EXPECT_TRUE(doc.IsModified());
 
   ASSERT_TRUE(doc.Undo());
@@ -231,7 +233,7 @@ TEST(CardOps, FloatingLayerRefusals) {
   } cases[] = {
       {RenumberColors, kNotForFloatingLayerMessage},
       {RemoveColorsWithoutKnots, kNotForFloatingLayerMessage},
-      {WriteTopRowLegend, kSelectBackgroundLayerMessage},
+      {WriteTopRowLegend, kChooseBackgroundFirst},
   };
   for (const auto& c : cases) {
     CDemoDoc doc;
@@ -244,7 +246,7 @@ TEST(CardOps, FloatingLayerRefusals) {
     EXPECT_EQ(prompt.shown, std::vector<std::string>{c.message});
     EXPECT_EQ(Knots(*doc.Background()), knots);
     EXPECT_EQ(doc.ColorCardList(), (Rows_{4, 3, 2, 1, 0}));
-    EXPECT_EQ(doc.undo.Level(), 0);
+    EXPECT_EQ(doc.UndoLevel(), 0);
     EXPECT_FALSE(doc.IsModified());
   }
 }
@@ -259,13 +261,13 @@ TEST(CardOps, RemoveUnusedColoursRefusedWithSelectionThenFreesTheSlot) {
   EXPECT_FALSE(RemoveColorsWithoutKnots(doc, prompt));
   EXPECT_EQ(prompt.shown, std::vector<std::string>{kCancelSelectionFirstMessage});
   EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 1, 2}));
-  EXPECT_EQ(doc.undo.Level(), 0);
+  EXPECT_EQ(doc.UndoLevel(), 0);
 
   doc.Background()->SelectionDelete();
   doc.RebuildColorCard();
   ASSERT_TRUE(RemoveColorsWithoutKnots(doc, prompt));
   EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 2}));
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
   EXPECT_EQ(doc.AddColor(kPale), 1);  // the freed slot
   doc.RefreshColorCardList();
   EXPECT_EQ(doc.ColorCardList(), (Rows_{0, 2, 1}));  // a new colour comes last
@@ -283,7 +285,7 @@ TEST(CardOps, LegendWritesAsManyRowsAsTheRasterIsWide) {
   FakePrompt prompt;
   ASSERT_TRUE(WriteTopRowLegend(doc, prompt));
   EXPECT_EQ(Knots(*doc.Background()), Rows({"432", "012"}));
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.Background()->colorCard[4].topRowColumn, 0);
 }
@@ -322,7 +324,7 @@ TEST(CardOps, AddColoursOfAPictureNeedsTheSameMultipleBothWays) {
     EXPECT_EQ(doc.Background()->colorCard[1].GetCOLORREF(), c.accepted ? kSampled : kNavy);
     EXPECT_EQ(doc.Background()->colorCard[0].GetCOLORREF(), kRed);
     EXPECT_EQ(doc.IsModified(), c.accepted);
-    EXPECT_EQ(doc.undo.Level(), c.accepted ? 1 : 0);  // a sampled colour is one undo step
+    EXPECT_EQ(doc.UndoLevel(), c.accepted ? 1 : 0);  // a sampled colour is one undo step
     if (c.accepted) {
       ASSERT_TRUE(doc.Undo());
       EXPECT_EQ(doc.Background()->colorCard[1].GetCOLORREF(), kNavy);
@@ -363,7 +365,7 @@ TEST(CardOps, AddColoursIntoAFullCardSaysSo) {
     EXPECT_EQ(AddColorsOfDesign(doc, other, prompt), free > 0) << free;
     EXPECT_EQ(prompt.shown, std::vector<std::string>{kColorCardFullMessage});
     EXPECT_EQ(doc.ColorCardList().size(), rows + size_t(free));
-    EXPECT_EQ(doc.undo.Level(), free > 0 ? 1 : 0);
+    EXPECT_EQ(doc.UndoLevel(), free > 0 ? 1 : 0);
     EXPECT_EQ(doc.IsModified(), free > 0);
   }
 }
@@ -377,12 +379,12 @@ TEST(CardOps, ExtractRecordsInteriorCountsAndSamples) {
   FakePrompt prompt;
   EXPECT_FALSE(ExtractColorsFromDesign(doc, nullptr, dir.Folder(), prompt));
   EXPECT_EQ(prompt.shown, std::vector<std::string>{kNoSuitablePictureMessage});
-  EXPECT_EQ(doc.undo.Level(), 0);
+  EXPECT_EQ(doc.UndoLevel(), 0);
 
   const DesignImage source = Picture(4, 3, MakeColor(1, 2, 3));
   ASSERT_TRUE(ExtractColorsFromDesign(doc, &source, dir.Folder(), prompt));
-  EXPECT_EQ(doc.undo.Level(), 1);
-  const CPrivateProfile record(dir.File(kColorImportFileName));
+  EXPECT_EQ(doc.UndoLevel(), 1);
+  const CPrivateProfile record(dir.File(kColorImportFile));
   EXPECT_EQ(record.GetInt(kColorImportSection, u"1", -1), 6);
   EXPECT_EQ(record.GetInt(kColorImportSection, u"2", -1), 0);
   // Both take the picture's colour: colour 1 from all its knots, having no interior one.
@@ -434,14 +436,14 @@ TEST(CardOps, SwatchClicksFollowTheTool) {
   ASSERT_TRUE(ClickSwatch(doc, 2, kToolPen, false, active));
   EXPECT_EQ(doc.Background()->colorCard[2].GetCOLORREF(), kWhite);
   EXPECT_EQ(doc.Background()->GetPixelColor(4, 1), kWhite);
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
   EXPECT_EQ(CurrentColorRow(doc), 2);
   // With Alt the fill takes the entry's colour instead; so does the picker.
   ASSERT_TRUE(ClickSwatch(doc, 1, kToolFill, true, active));
   EXPECT_EQ(active, kNavy);
   ASSERT_TRUE(ClickSwatch(doc, 3, kToolColorPicker, false, active));
   EXPECT_EQ(active, kGreen);
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
   // The tick tool ticks, and unticks with the right button.
   ASSERT_TRUE(ClickSwatch(doc, 0, kToolColorTick, false, active));
   EXPECT_EQ(doc.Slot(0).ticked[0], 1);

@@ -442,6 +442,18 @@ TEST(DesignFilesTest, FramesQuestionOpensEachFrameAsADesign) {
   EXPECT_EQ(last.colorCard[last.GetPixelIndex(0, 0)].knotCount, 24);  // the card was rebuilt
 }
 
+TEST(DesignFilesTest, AllFramesOpensEveryFrameWithoutTheQuestion) {
+  testing::FakePrompt prompt;  // no answers: a question would be refused
+  OpenContext context;
+  context.prompt = &prompt;
+  context.allFrames = true;
+  OpenResult opened = OpenDesignFile(kThreeFrames, context);
+  ASSERT_TRUE(opened.ok);
+  EXPECT_TRUE(prompt.shown.empty());
+  EXPECT_EQ(opened.docs.size(), 3u);
+  EXPECT_FALSE(opened.playAnimation);
+}
+
 TEST(DesignFilesTest, CancelOnAGifKeepsFramesForPlaying) {
   testing::FakePrompt prompt;
   prompt.answers = {false, true};

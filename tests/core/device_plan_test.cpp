@@ -1,6 +1,7 @@
 // The plan file of the audio map reader: its layout byte for byte, the carpet and plan
 // identifiers, and the reader that brings every plan back to the design it was written from.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstring>
 #include <string>
@@ -20,6 +21,23 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 uint16_t U16At(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+std::string Sha256Hex(const std::vector<uint8_t>& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  static const char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text.push_back(kHex[digest[i] >> 4]);
+    text.push_back(kHex[digest[i] & 15]);
+  }
+  return text;
+}
+
+// The whole plan file of Striped(4, 5) named "Nain" with the comment "note".
+constexpr char kPinnedPlanSha256[] =
+    "3e2ab19572d77e79281bcea5bee61dbdc43972c6e01619ff62142f840df02113";
 
 // A design of the given width and height whose knots run through colours 0..3.
 DesignImage Striped(int width, int height) {
@@ -101,6 +119,27 @@ TEST(PlanFile, StoresKnotsScrambledWithTheMarkerFirst) {
   const PlanFile other = BuildPlanFile(image, u"", u"");
   EXPECT_EQ(plan.bytes[1078], other.bytes[1078]);
   EXPECT_NE(plan.bytes[1078 + 20 + 9], other.bytes[1078 + 20 + 9]);
+}
+
+// The bytes a reader device expects of one small design, recorded once: the write-and-read-back
+// tests above would pass with any transform that reads back, a reader in the field would not.
+TEST(PlanFile, KeepsTheBytesReaderDevicesExpect) {
+  const DesignImage image = Striped(4, 5);
+  const PlanFile plan = BuildPlanFile(image, u"Nain", u"note");
+  // Rows bottom-up; row 3 is stored as it is, row 0 starts with the marker.
+  const uint8_t knots[5][4] = {{0xD7, 0x3A, 0xD7, 0x74},
+                               {0x01, 0x64, 0xC7, 0x2A},
+                               {0xF1, 0x8E, 0xB7, 0x54},
+                               {0x02, 0x03, 0x00, 0x01},
+                               {0x45, 0xE2, 0x7F, 0x1C}};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(plan.bytes[kPlanPixelOffset + 4 * size_t(y) + size_t(x)], knots[y][x])
+          << "knot " << x << " of row " << y;
+  EXPECT_EQ(plan.carpetId, 0x74B28374u);
+  EXPECT_EQ(CarpetIdentifier(image), 0x74B28374u);
+  EXPECT_EQ(CarpetIdText(plan.carpetId), "74B28374");
+  EXPECT_EQ(Sha256Hex(plan.bytes), kPinnedPlanSha256);
 }
 
 TEST(PlanFile, CutsNameAndCommentButChecksTheWholeComment) {

@@ -288,7 +288,7 @@ struct HintLog : DocumentObserver {
 struct Fixture {
   CDemoDoc doc;
   HintLog log;
-  int UndoSteps() const { return doc.undo.Level(); }
+  int UndoSteps() const { return doc.UndoLevel(); }
 
   explicit Fixture(DesignImage design) {
     design.SetXDPM(657);
@@ -483,7 +483,7 @@ TEST(RasterCommand, NothingWithoutAnImage) {
   EXPECT_FALSE(FlipCommand(doc, prompt));
   EXPECT_FALSE(AddBorderCommand(doc, kBorderDefaultLeft, kBorderDefaultRight, kBorderDefaultTop,
                                 kBorderDefaultBottom, prompt));
-  EXPECT_EQ(doc.undo.Level(), 0);
+  EXPECT_EQ(doc.UndoLevel(), 0);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(prompt.shown.empty());
 }

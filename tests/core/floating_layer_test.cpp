@@ -102,18 +102,18 @@ TEST(FloatingLayerTest, BlackAndMarkedPixelsOfThePictureAreTransparent) {
 
 TEST(FloatingLayerTest, MergeIsOneUndoStepAndSkipsKnotsOffTheDesign) {
   auto doc = DocWith(FourColours());
-  doc->RecordUndoSnapshot();
+  { UndoStep step(*doc); }
   const DesignImage before = *doc->Background();
   PasteAsFloatingLayer(*doc, TrueColor(3, 3, kWhite), 0, 0, 1.0);
   MoveFloatingLayer(*doc, 4, 1);  // covers x 4..6, y 2..4 of a 6 x 4 design
   EXPECT_FALSE(doc->CanUndo());
   ASSERT_TRUE(MergeFloatingLayer(*doc));
-  EXPECT_EQ(doc->undo.Level(), 2);
+  EXPECT_EQ(doc->UndoLevel(), 2);
   EXPECT_EQ(Knots(*doc->Background()), Rows({"012311", "123011", "230123", "301230"}));
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(Knots(*doc->Background()), Knots(before));
   EXPECT_TRUE(SameImage(*doc->Background(), before));
-  EXPECT_EQ(doc->undo.Level(), 1);
+  EXPECT_EQ(doc->UndoLevel(), 1);
 }
 
 TEST(FloatingLayerTest, MergeFollowsTickedColoursAndWritesNothingWithoutEligibleColours) {
@@ -130,7 +130,7 @@ TEST(FloatingLayerTest, MergeFollowsTickedColoursAndWritesNothingWithoutEligible
   PasteAsFloatingLayer(*blank, TrueColor(3, 2, kRed), 0, 0, 1.0);
   ASSERT_TRUE(MergeFloatingLayer(*blank));
   EXPECT_EQ(Knots(*blank->Background()), Rows({"000", "000"}));
-  EXPECT_EQ(blank->undo.Level(), 1);
+  EXPECT_EQ(blank->UndoLevel(), 1);
 }
 
 TEST(FloatingLayerTest, MergeIntoTrueColourDesignWritesTheColours) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/model/carpet_words.h"
 #include "core/settings/private_profile.h"
 #include "core/util/text.h"
 #include "core/weaving/machine_box.h"
@@ -139,8 +140,8 @@ TEST(MachineBox, FieldsOutOfRangeAreNamed) {
   } cases[] = {
       {{false, 4, 20, 1, 1}, nullptr},     {{false, 0, 20, 1, 1}, kMachineWeaversLabel},
       {{false, 101, 20, 1, 1}, kMachineWeaversLabel}, {{false, 4, 1001, 1, 1}, kMachineKnotsPerWeaverLabel},
-      {{false, 4, 20, 6, 1}, kMachineRowLabel},   {{false, 4, 20, 0, 1}, kMachineRowLabel},
-      {{false, 4, 20, 5, 21}, kMachineKnotLabel}, {{false, 100, 1000, 5, 1000}, nullptr},
+      {{false, 4, 20, 6, 1}, kRowWord},   {{false, 4, 20, 0, 1}, kRowWord},
+      {{false, 4, 20, 5, 21}, kKnotWord}, {{false, 100, 1000, 5, 1000}, nullptr},
   };
   for (const Case& c : cases) {
     const auto invalid = InvalidMachineField(c.state, 5);

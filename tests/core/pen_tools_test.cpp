@@ -86,7 +86,7 @@ TEST(PenDabTest, AStrokeIsOneUndoStepTakenAtThePress) {
   for (int x = 1; x < 5; ++x) ASSERT_TRUE(PenDab(*doc, x, 1, 1, kRed, prompt));
   EXPECT_EQ(Knots(*doc->Background()), Rows({"00000", "11111", "00000"}));
   EXPECT_TRUE(doc->IsModified());
-  EXPECT_EQ(doc->undo.Level(), 1);
+  EXPECT_EQ(doc->UndoLevel(), 1);
   ASSERT_TRUE(doc->Undo());
   EXPECT_EQ(Knots(*doc->Background()), Rows({"00000", "00000", "00000"}));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/carpet_words.h"
 #include "core/model/demo_doc.h"
 #include "core/print/coded_map_layout.h"
 #include "core/print/print_engine.h"
@@ -105,10 +106,10 @@ TEST(CodedMapTest, RowThirtySevenReadsAsTheWeaverExpects) {
   const std::vector<Piece> expected = {
       {Rlm("37"), 2000, 5550}, {raj, 2760, 5550}, {Rlm("  5.6"), 4080, 5550},
           {kRowHeightLabel, 5680, 5550},
-      {Rlm("1"), 0, 6110}, {kColorLabel, 280, 6110}, {Count(6), 760, 6110},
+      {Rlm("1"), 0, 6110}, {kColorWord, 280, 6110}, {Count(6), 760, 6110},
           {Rlm("1"), 2040, 6110}, {Rlm("-"), 2320, 6110}, {Rlm("5"), 2600, 6110},
           {Rlm(" "), 2880, 6110}, {Rlm("9"), 3160, 6110},
-      {Rlm("3"), 0, 6670}, {kColorLabel, 280, 6670}, {Count(3), 760, 6670},
+      {Rlm("3"), 0, 6670}, {kColorWord, 280, 6670}, {Count(3), 760, 6670},
           {Rlm("6"), 2040, 6670}, {Rlm("-"), 2320, 6670}, {Rlm("8"), 2600, 6670},
   };
   // clang-format on
@@ -138,8 +139,8 @@ TEST(CodedMapTest, RunsAtTheRangesEndAndSingleKnotsAndWholeRowCounts) {
   const std::vector<std::string> expected = {
       Rlm("1"), Utf16ToUtf8(settings.RajName), Rlm("  0.2"), kRowHeightLabel,
       // Colour 1: knot 4 alone, knots 6-7 to the range's end; 4 knots in the whole row.
-      Rlm("1"), kColorLabel, Count(4), Rlm("4"), Rlm(" "), Rlm("6"), Rlm("-"), Rlm("7"),
-      Rlm("2"), kColorLabel, Count(3), Rlm("2"), Rlm("-"), Rlm("3"), Rlm(" "), Rlm("5")};
+      Rlm("1"), kColorWord, Count(4), Rlm("4"), Rlm(" "), Rlm("6"), Rlm("-"), Rlm("7"),
+      Rlm("2"), kColorWord, Count(3), Rlm("2"), Rlm("-"), Rlm("3"), Rlm(" "), Rlm("5")};
   // clang-format on
   EXPECT_EQ(texts, expected);
   // Without the properties block the rows start at the top of page 1.

@@ -1,5 +1,7 @@
 // The layout cursor and the steps every printed page shares: columns, wrapping, breaks,
 // footer, properties block and the plain picture.
+#include "core/imaging/dimensions_dialog.h"
+#include "core/model/carpet_words.h"
 #include "core/print/print_engine.h"
 
 #include <gtest/gtest.h>
@@ -261,9 +263,9 @@ TEST(PrintEngineTest, PropertiesTableHoldsTheCarpetsFigures) {
       "قالی نمونه",
       kColorCountLabel, e + "2",
       kSectionsLabel, e + " 20",
-      kSizeCmLabel, e + "91 * 60 ",
+      kDimensionsFrameLabel, e + "91 * 60 ",
       kRowsPer7CmLabel, e + "46 ",
-      kKnotsLabel, e + "600 * 400",
+      kKnotWord, e + "600 * 400",
       kCarpetCountLabel, e + "3",
   };
   // clang-format on

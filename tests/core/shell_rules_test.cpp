@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/edit/edit_commands.h"
+#include "core/imaging/dimensions_dialog.h"
 #include "core/imaging/histogram.h"
 #include "core/io/new_design.h"
 #include "core/io/recovery_walk.h"
@@ -119,7 +121,7 @@ TEST_F(KnotReadoutTest, SelectionToolsShowThePointOrTheBox) {
 TEST_F(KnotReadoutTest, FloatingLayerOnlyAsksForMergeOrDiscard) {
   doc.activeLayer = 1;
   const KnotReadout r = MakeKnotReadout(doc, kToolPen, 0, 0);
-  EXPECT_EQ(r.message, kFloatingLayerPrompt);
+  EXPECT_EQ(r.message, kMergeOrDiscardPrompt);
   EXPECT_FALSE(r.clearLoadPane);
   EXPECT_FALSE(r.paintSwatch);
 }

@@ -337,24 +337,24 @@ TEST(UndoDocumentTest, MenuTextCountsTheSteps) {
   CDemoDoc doc;
   doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
   EXPECT_EQ(doc.UndoMenuText(), "\xE2\x80\xAB\xD8\xA8\xD8\xB1\xDA\xAF\xD8\xB4\xD8\xAA (0)\tCtrl+Z");
-  for (int i = 0; i < 12; ++i) doc.RecordUndoSnapshot();
+  for (int i = 0; i < 12; ++i) UndoStep step(doc);
   EXPECT_EQ(doc.UndoMenuText(),
             "\xE2\x80\xAB\xD8\xA8\xD8\xB1\xDA\xAF\xD8\xB4\xD8\xAA (12)\tCtrl+Z");
 }
 
 TEST(UndoDocumentTest, AvailabilityFollowsLayerAndLevel) {
   CDemoDoc doc;
-  doc.RecordUndoSnapshot();
+  { UndoStep step(doc); }
   EXPECT_FALSE(doc.CanUndo());  // no design
   doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
   EXPECT_FALSE(doc.CanUndo());
-  doc.RecordUndoSnapshot();
+  { UndoStep step(doc); }
   EXPECT_TRUE(doc.CanUndo());
   EXPECT_FALSE(doc.CanRedo());
   doc.activeLayer = 1;  // while a floating layer is placed
   EXPECT_FALSE(doc.CanUndo());
-  doc.RecordUndoSnapshot();
-  EXPECT_EQ(doc.undo.Level(), 1);
+  { UndoStep step(doc); }
+  EXPECT_EQ(doc.UndoLevel(), 1);
   EXPECT_FALSE(doc.Undo());
   doc.activeLayer = 0;
   ASSERT_TRUE(doc.Undo());
@@ -373,9 +373,10 @@ TEST(UndoDocumentTest, UndoRebuildsTheCardAndRedrawsAsForANewSize) {
   CDemoDoc doc;
   doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
   const DesignImage before = *doc.Background();
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
-  doc.Background()->Resample(9, 3);  // the card is not rebuilt: counts are stale
+  {
+    UndoStep step(doc);
+    doc.Background()->Resample(9, 3);  // the card is not rebuilt: counts are stale
+  }
   HintRecorder views;
   doc.AddObserver(&views);
   ASSERT_TRUE(doc.Undo());
@@ -419,11 +420,11 @@ const MarkCase kMarkCases[] = {
 
 void Step(CDemoDoc& doc, char step, int& knot) {
   switch (step) {
-    case 'e':
-      doc.RecordUndoSnapshot();
-      doc.SetModifiedFlag();
+    case 'e': {
+      UndoStep step(doc);
       doc.SetKnot(knot++ % doc.Background()->GetWidth(), 0, 2);
       break;
+    }
     case 'u': doc.Undo(); break;
     case 'r': doc.Redo(); break;
     case 's': doc.SetModifiedFlag(false); break;

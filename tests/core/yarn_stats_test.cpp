@@ -199,7 +199,7 @@ TEST(YarnStats, PropertiesOfSeveralColours) {
   EXPECT_EQ(doc.Background()->ColorMaterial(0), 1);
   EXPECT_EQ(doc.Background()->ColorMaterial(2), 1);
   EXPECT_EQ(doc.Background()->ColorMaterial(1), 0);
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
 }
 
 TEST(YarnStats, ChoosingAKindRecomputesLive) {
@@ -232,11 +232,11 @@ TEST(YarnStats, ConfirmingTakesOneUndoStepOnlyForAChange) {
   EXPECT_EQ(doc.Background()->ColorMaterial(1), 0);
   // Confirmed unchanged: no undo step.
   EXPECT_FALSE(model.Apply(doc, "نارنجی", 0));
-  EXPECT_EQ(doc.undo.Level(), 0);
+  EXPECT_EQ(doc.UndoLevel(), 0);
   EXPECT_FALSE(doc.IsModified());
   // Kind and name changed together: one step; undo brings both back.
   EXPECT_TRUE(model.Apply(doc, "زرد", 3));
-  EXPECT_EQ(doc.undo.Level(), 1);
+  EXPECT_EQ(doc.UndoLevel(), 1);
   EXPECT_EQ(doc.Background()->ColorMaterial(1), 3);
   EXPECT_EQ(doc.Background()->ColorName(1), u"زرد");
   ASSERT_TRUE(doc.Undo());

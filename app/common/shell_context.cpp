@@ -1,4 +1,4 @@
-#include "app/shell/shell_context.h"
+#include "app/common/shell_context.h"
 
 #include "core/tools/tool_ids.h"
 

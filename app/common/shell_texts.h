@@ -21,11 +21,9 @@ inline constexpr char kMakerWebSite[] = "https://www.qalmarz.com/";
 inline constexpr char kLogoFile[] = "logo.gif";
 inline constexpr char kMissingPartsMessage[] = "تعدادی از اجزای برنامه یافت نشد لطفا دوباره برنامه را نصب کنید";
 inline constexpr char kSampleFile[] = "sample.bmp";
-inline constexpr char kSampleName[] = "فرش نمونه";
 inline constexpr char kSampleNameLatin[] = "Sample";
 inline constexpr char kIntroTopic[] = "intro.htm";
 inline constexpr char kGeneralSettingsTopic[] = "setting_global.htm";
-inline constexpr char kColorPaletteTopic[] = "ColorPalette.htm";
 
 // File dialogs.
 inline constexpr char kOpenDialogTitle[] = "باز کردن فایل";
@@ -39,7 +37,6 @@ inline constexpr char kCloseAllText[] = "بستن همه";
 inline constexpr char kDataFolderText[] = "پوشه تنظيمات کلي برنامه";
 inline constexpr char kProgramFolderText[] = "پوشه برنامه";
 inline constexpr char kHelpText[] = "راهنما\tF1";
-inline constexpr char kPrintSetupText[] = ".. تنظيمات چاپ";
 inline constexpr char kWebSiteText[] = "سايت شركت قالمرز امروز";
 inline constexpr char kAboutText[] = "درباره . .";
 
@@ -73,7 +70,6 @@ inline constexpr char kEditMenu[] = "&ويرايش";
 inline constexpr char kViewMenu[] = "&نمايش";
 inline constexpr char kToolsMenu[] = "ابزار";
 inline constexpr char kMenuStyleMenu[] = "شكل منو";
-inline constexpr char kCarpetMenu[] = "فرش";
 inline constexpr char kImageMenu[] = "تصوير";
 inline constexpr char kSettingsMenu[] = "تنظیمات";
 inline constexpr char kHelpMenu[] = "&راهنما";
@@ -88,7 +84,6 @@ inline constexpr char kMoreBarTitle[] = "ابزار بيشتر";
 inline constexpr char kDesignBarTitle[] = "ابزار طراحي";
 inline constexpr char kPenBarTitle[] = "مشخصات قلم";
 inline constexpr char kPenSizeLabel[] = " اندازه قلم";
-inline constexpr char kMagicPenBarTitle[] = "مشخصات قلم";
 inline constexpr char kMagicPenSizeLabel[] = ":اندازه قلم";
 inline constexpr char kMagicPenWidthLabel[] = ":عرض";
 inline constexpr char kMagicPenHeightLabel[] = ":ارتفاع";
@@ -104,7 +99,8 @@ inline constexpr char kActiveColorText[] = "رنگ فعال";
 inline constexpr char kColorBoxTitle[] = "جعبه رنگ";
 // kSpectrumBoxTitle: with the gradient it names (colorcard/gradient.h).
 inline constexpr char kLayerManagerText[] = "مديريت لايه";
-inline constexpr char kLayerBarTitle[] = "مدیریت لایه";
+// The weaving boxes' state while they weave, the audio and the machine box alike.
+inline constexpr char kWeavingOnText[] = "در حال بافت";
 // The layer names and the layer commands' texts: core/edit/edit_commands.h.
 
 // Status bar and logo background.

@@ -1,8 +1,8 @@
-#include "app/shell/file_dialogs.h"
+#include "app/dialogs/file_dialogs.h"
 
 #include <QFileDialog>
 
-#include "app/shell/shell_texts.h"
+#include "app/common/shell_texts.h"
 #include "core/imaging/codecs/image_types.h"
 
 namespace nilgo {

@@ -1,4 +1,4 @@
-#include "app/shell/message_prompt.h"
+#include "app/common/message_prompt.h"
 
 namespace nilgo {
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/dialog_runner.h"
+#include "app/dialogs/qt_dialog_runner.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,14 +18,6 @@
 #include "app/dialogs/text_dialog.h"
 
 namespace nilgo {
-
-bool ClaimHelpKey(QEvent* event) {
-  if (event->type() != QEvent::ShortcutOverride ||
-      static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
-    return false;
-  event->accept();
-  return true;
-}
 
 void QtDialogRunner::Message(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationDisplayName(), text);

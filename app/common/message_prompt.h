@@ -3,7 +3,7 @@
 // the core gives them, so they are answered where every other dialog is.
 #include <QWidget>
 
-#include "app/dialogs/dialog_runner.h"
+#include "app/common/dialog_runner.h"
 #include "core/util/prompt.h"
 
 namespace nilgo {
