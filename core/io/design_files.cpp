@@ -80,6 +80,21 @@ void ColourTextDesign(CDemoDoc& doc, const std::string& path, const OpenContext&
   doc.RebuildColorCard();
 }
 
+// Knots on a slot marked empty show black, whatever the file calls the slot: such a slot opens
+// as the colour black, so the card, its counts, info, the colour-priority text and its import
+// all see those knots. A slot no knot uses stays empty.
+void GiveUsedEmptySlotsTheirBlack(CDemoDoc& doc) {
+  DesignImage* image = doc.Background();
+  if (!image || !image->IsIndexed()) return;
+  bool changed = false;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    if (image->colorCard[i].IsEnable() || image->colorCard[i].knotCount <= 0) continue;
+    image->SetPaletteColorValue(i, MakeColor(0, 0, 0));
+    changed = true;
+  }
+  if (changed) doc.RebuildColorCard();
+}
+
 }  // namespace
 
 std::string MakeAutosaveName(const std::string& path, int randomNumber) {
@@ -155,9 +170,11 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
     ColourTextDesign(*doc, path, context);
     doc->SetModifiedFlag(true);
   }
+  GiveUsedEmptySlotsTheirBlack(*doc);
   result.docs.push_back(std::move(doc));
   for (size_t n = 0; n < extra.size(); ++n) {
     auto frameDoc = makeDoc(std::move(extra[n]), name + " (" + std::to_string(n + 2) + ")");
+    GiveUsedEmptySlotsTheirBlack(*frameDoc);
     result.docs.push_back(std::move(frameDoc));
   }
   result.ok = true;

@@ -37,8 +37,7 @@ int CDemoDoc::AddColor(uint32_t color) {
   DesignImage* image = Image();
   if (!image || !image->IsIndexed()) return -1;
   for (int i = 0; i < kPaletteSize; ++i) {
-    // A slot marked empty that knots still use is taken: a new colour there would recolour them.
-    if (image->colorCard[i].IsEnable() || image->colorCard[i].knotCount > 0) continue;
+    if (image->colorCard[i].IsEnable()) continue;
     image->colorCard[i].SetC(color);
     image->SetPaletteColorValue(i, color);
     return i;
@@ -53,15 +52,7 @@ void CDemoDoc::RebuildColorCard(const ProgressFn& progress) {
 
 void CDemoDoc::RefreshColorCardList() {
   const DesignImage* image = Image();
-  // A slot is on the card when it holds a colour or when knots of the design use it: knots on
-  // a slot marked empty are still knots of the carpet, and the card, the counts, the
-  // colour-priority text and its import must all see them. In a floating layer an empty slot
-  // is a hole through which the design shows, not a colour.
-  const bool background = activeLayer == 0;
-  auto enabled = [&](int i) {
-    return image && image->IsIndexed() &&
-           (image->colorCard[i].IsEnable() || (background && image->colorCard[i].knotCount > 0));
-  };
+  auto enabled = [&](int i) { return image && image->IsIndexed() && image->colorCard[i].IsEnable(); };
   std::array<bool, kPaletteSize> listed{};
   std::vector<int> rows;
   rows.reserve(kPaletteSize);

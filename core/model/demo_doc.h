@@ -80,13 +80,12 @@ class CDemoDoc {
   // The counting knot write; views are told through NotifyKnots by whoever writes many.
   void SetKnot(int x, int y, uint8_t index);
   void SetCardColor(int index, uint32_t color);
-  // Puts the colour in the lowest empty slot no knot uses and returns its index; a full card
-  // is refused with -1 and nothing changes.
+  // Puts the colour in the lowest empty slot and returns its index; a full card is refused
+  // with -1 and nothing changes.
   int AddColor(uint32_t color);
   void RebuildColorCard(const ProgressFn& progress = {});
-  // Rows keep their places, new colours are appended, slots that hold neither a colour nor
-  // (in the background design) a knot leave; then the eligible colours and the current colour
-  // are brought up to date.
+  // Rows keep their places, new enabled colours are appended, disabled ones leave; then the
+  // eligible colours and the current colour are brought up to date.
   void RefreshColorCardList();
   const std::vector<int>& ColorCardList() const { return colorCardList_; }
   void SetColorCardList(std::vector<int> rows) { colorCardList_ = std::move(rows); }

@@ -461,11 +461,11 @@ class CellMap {
 // opposite direction of the last, and the nearest colour of a diffused value is looked up by
 // the centre of its cell.
 // A knot whose picture colour is a palette colour takes it exactly and passes no error on: the
-// error that reaches it is dropped there. Without that, the error carried into a flat field of
-// a palette colour is passed on whole from knot to knot (the field's own knots add none) and
-// comes out, wherever enough has gathered, as wedges of another colour reaching across the
-// field; the dithering of shaded areas, where picture colours seldom fall exactly on the
-// palette, is left as it was.
+// error that reaches it is dropped there. Without that, error carried into a flat field of a
+// palette colour that no palette colour near it can take up (blue beside a black field when
+// the dark colours are reds) is passed on whole from knot to knot to the far edge, and comes out
+// wherever enough has gathered as wedges of another colour across the field. Shaded areas,
+// whose picture colours seldom fall exactly on the palette, dither as before.
 bool MapKnots(const DesignImage& picture, const Histogram& h, const std::vector<uint32_t>& palette,
               bool diffuse, DesignImage& design, const ReductionProgress& progress) {
   std::vector<LabColour> labs;

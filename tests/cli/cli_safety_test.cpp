@@ -285,8 +285,9 @@ TEST(CliCodedMap, TextsFromOtherHandsReadBackToTheDesign) {
   EXPECT_FALSE(fs::exists(dir.File("x.bmp")));
 }
 
-// A design whose knots use a card slot marked empty: the card lists it, the export writes it,
-// the import takes it back and info counts its knots, whichever slot it is.
+// A design whose knots use a card slot marked empty: opened, the slot is the black its knots
+// show, so the card lists it, the export writes it, the import takes it back and info counts
+// its knots, whichever slot it is.
 TEST(CliCard, ASlotMarkedEmptyThatKnotsUseRoundTrips) {
   for (const int emptySlot : {1, 2}) {
     SCOPED_TRACE(emptySlot);
@@ -302,7 +303,12 @@ TEST(CliCard, ASlotMarkedEmptyThatKnotsUseRoundTrips) {
     const std::string design = dir.File("design.bmp");
     SilentPrompt prompt;
     ASSERT_TRUE(SaveDesignFile(*doc, design, CarpetSettings(), prompt));
-    ASSERT_EQ(Reopen(design)->Background()->GetPaletteColorValue(emptySlot), kDisabledColor);
+    // The file keeps the slot marked empty; opened, the slot is the black its knots show.
+    std::vector<DesignImage> frames;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(design, kTypeBmp, frames, error)) << error;
+    ASSERT_EQ(frames.front().GetPaletteColorValue(emptySlot), kDisabledColor);
+    EXPECT_EQ(Reopen(design)->Background()->GetPaletteColorValue(emptySlot), MakeColor(0, 0, 0));
 
     const CliRun info = Cli("info '" + design + "'", dir);
     ASSERT_EQ(info.status, 0) << info.output;

@@ -102,18 +102,14 @@ TEST(CodedMapReaderTest, ASizeGivenOverridesTheCards) {
   EXPECT_EQ(design->GetPaletteColorValue(3), kGreen);
 }
 
-// An emptied slot no knot uses is off the card; one whose knots remain is on it, as the card,
-// the export and info list it.
-TEST(CodedMapReaderTest, AColourOfAnEmptiedSlotIsOnTheCardOnlyWhileKnotsUseIt) {
-  DesignImage image = MakeDesign({"0130"}, {kWhite, kRed, kBlue, kGreen});
+TEST(CodedMapReaderTest, AColourOfAnEmptiedSlotIsNotOnTheCard) {
+  DesignImage image = MakeDesign({"0120"}, {kWhite, kRed, kBlue});
   image.SetPaletteColorValue(1, kDisabledColor);
-  image.SetPaletteColorValue(2, kDisabledColor);
   auto card = DocWith(std::move(image));
   CodedMapError error;
-  EXPECT_FALSE(DesignFromCodedMap("*1\n/3 1", *card, 0, 0, error));
-  EXPECT_EQ(error.text, "colour 3 not on the card");
-  EXPECT_TRUE(DesignFromCodedMap("*1\n/2 1", *card, 0, 0, error)) << error.Describe();
-  EXPECT_TRUE(DesignFromCodedMap("*1\n/4 1", *card, 0, 0, error)) << error.Describe();
+  EXPECT_FALSE(DesignFromCodedMap("*1\n/2 1", *card, 0, 0, error));
+  EXPECT_EQ(error.text, "colour 2 not on the card");
+  EXPECT_TRUE(DesignFromCodedMap("*1\n/3 1", *card, 0, 0, error)) << error.Describe();
 }
 
 // The export and the reader are two halves of one notation: a design comes back knot for knot.

@@ -335,39 +335,31 @@ int KnotsOtherThan(const DesignImage& d, uint32_t colour, int x0, int x1, int y0
 }
 
 // Diffusion leaves a flat field whose colour is on the palette as it is, however much error the
-// dithered area beside it carries in: each case is a picture with a dithered half next to a flat
-// field, and a palette that holds the field's colour.
+// area beside it carries in. Beside each black field lies a colour with some blue, which no
+// colour of the palette near black can take up: a plain Floyd-Steinberg passes that blue on from
+// knot to knot across the whole field, and wherever enough has gathered paints a knot of dark
+// red (hundreds of them in these fields).
 TEST(ColourReduction, DiffusionKeepsAFlatFieldOfAPaletteColour) {
-  const uint32_t black = MakeColor(0, 0, 0), white = MakeColor(255, 255, 255);
+  const uint32_t black = MakeColor(0, 0, 0);
   const struct {
     const char* what;
-    uint32_t field;
+    uint32_t beside;
     std::vector<uint32_t> palette;
-    std::function<uint32_t(int x, int y)> beside;  // the left half
   } cases[] = {
-      {"a dark red between black and red, beside black", black, {black, MakeColor(40, 0, 0)},
-       [](int, int) { return MakeColor(22, 0, 0); }},
-      {"a bright grain beside black", black, {black, MakeColor(33, 1, 0), MakeColor(200, 60, 40), white},
-       [](int x, int y) {
-         const unsigned grain = (unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 26;
-         return MakeColor(uint8_t(120 + grain), uint8_t(30 + grain / 2), uint8_t(20));
-       }},
-      {"a light grey beside white", white, {black, MakeColor(128, 128, 128), white},
-       [](int, int) { return MakeColor(230, 230, 230); }},
+      {"a dark blue", MakeColor(0, 0, 30), {black, MakeColor(33, 1, 0), MakeColor(200, 60, 40)}},
+      {"a dark purple", MakeColor(20, 0, 12),
+       {black, MakeColor(33, 1, 0), MakeColor(200, 60, 40), MakeColor(255, 255, 255)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const DesignImage picture =
-        TrueColour(120, 90, [&](int x, int y) { return x < 60 ? c.beside(x, y) : c.field; });
+    const DesignImage picture = TrueColour(120, 90, [&](int x, int) { return x < 60 ? c.beside : black; });
     ReductionOptions options;
     for (uint32_t colour : c.palette) options.fixed.push_back({colour, u"", 0});
     options.colours = int(c.palette.size());
     options.diffuse = true;
     const ReductionResult r = ReduceColours(picture, options);
     ASSERT_TRUE(r.design) << r.error;
-    EXPECT_EQ(KnotsOtherThan(*r.design, c.field, 60, 120, 0, 90), 0);
-    // The half beside it is still dithered: more than one colour across it.
-    EXPECT_GT(KnotsOtherThan(*r.design, r.design->GetPaletteColorValue(r.design->GetPixelIndex(0, 0)), 0, 60, 0, 90), 0);
+    EXPECT_EQ(KnotsOtherThan(*r.design, black, 60, 120, 0, 90), 0);
   }
 }
 

@@ -136,6 +136,8 @@ TEST(InterruptedWrites, StaleOnlyWhenTheirWriterHasEnded) {
   };
   for (const auto& c : cases) {
     Touch(dir.File(c.name));
+    // Written after this program started: set so, as a file's clock may run a little behind.
+    fs::last_write_time(dir.File(c.name), fs::file_time_type::clock::now() + std::chrono::seconds(1));
     EXPECT_EQ(InterruptedWriteIsStale(dir.File(c.name)), c.stale) << c.name;
   }
   // A write under way in this process is not stale while it lasts.
