@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cli_commands.h"
+#include "play_reading.h"
 #include "core/model/demo_doc.h"
 #include "core/weaving/reading.h"
 
@@ -21,7 +22,7 @@ struct SpeakOptions {
   std::string design, output, clips;
   std::optional<std::pair<int, int>> rows;
   WeavingTimings timings;
-  bool list = false;
+  bool list = false, play = false;
   std::string error;
 };
 
@@ -55,14 +56,17 @@ SpeakOptions ParseSpeak(const std::vector<std::string>& args) {
       if (!ParseCount(args[++i], ms)) o.error = a + " needs whole milliseconds";
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--play") {
+      o.play = true;
     } else if (a.size() > 1 && a[0] == '-') {
       o.error = "unknown option " + a;
     } else {
       positional.push_back(a);
     }
   }
-  if (o.error.empty() && (positional.size() != 1 || (o.output.empty() && !o.list)))
-    o.error = "speak needs a design and -o OUT.wav, OUT.ogg or --list";
+  if (o.error.empty() &&
+      (positional.size() != 1 || (o.output.empty() && !o.list && !o.play)))
+    o.error = "speak needs a design and -o OUT.wav, OUT.ogg, --play or --list";
   if (o.error.empty()) o.design = positional[0];
   return o;
 }
@@ -113,6 +117,7 @@ int Speak(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
 
   const std::string clips = o.clips.empty() ? DefaultClipFolder() : o.clips;
+  if (o.play) return PlayReading(reading, clips, out, err);
   // Written beside the target and renamed, so a failure leaves no half sound file.
   const std::string part = o.output + ".part" + std::to_string(getpid());
   const std::string extension = std::filesystem::path(o.output).extension().string();

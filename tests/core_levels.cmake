@@ -21,7 +21,7 @@ foreach(f ${files})
     # With or without the layer in front: "imaging/x.h" and "core/imaging/x.h" alike.
     string(REGEX MATCH "\"(core/)?([^/\"]+)/" _ "${line}")
     set(used "${CMAKE_MATCH_2}")
-    if(line MATCHES "\"(app|cli|qtprint)/")
+    if(line MATCHES "\"(app|cli|qtprint|qtsound)/")
       string(APPEND faults "\n  ${f} includes the program's side: ${line}")
       continue()
     endif()

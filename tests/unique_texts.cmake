@@ -2,7 +2,7 @@
 # inline constant in one namespace make the linker keep either of them, so a window's label can
 # end up in print. Fails naming each constant defined twice.
 #   cmake -DROOT=<source folder> -P unique_texts.cmake
-file(GLOB_RECURSE headers ${ROOT}/core/*.h ${ROOT}/app/*.h ${ROOT}/cli/*.h ${ROOT}/qtprint/*.h)
+file(GLOB_RECURSE headers ${ROOT}/core/*.h ${ROOT}/app/*.h ${ROOT}/cli/*.h ${ROOT}/qtprint/*.h ${ROOT}/qtsound/*.h)
 set(seen "")
 set(twice "")
 foreach(header ${headers})
