@@ -13,7 +13,7 @@ namespace {
 // How often the interface thread looks how far the stream has been heard while it waits.
 constexpr int kPollMs = 5;
 // A device that asks for no sound for this long is taken for gone.
-constexpr int kStillMs = 700;
+constexpr int kStillMs = 2500;
 // A silent stream tries the device again at the next announcement, at most this often.
 constexpr int kRetryMs = 1000;
 // The rate of a stream whose library holds no clip at all.

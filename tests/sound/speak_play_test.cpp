@@ -27,8 +27,8 @@ using testing::TempDir;
 
 const std::string kSample = NILGO_SAMPLE;
 const std::string kClips = NILGO_CLIPS;
-const WeavingTimings kTimings{150, 40, 300};
-constexpr int kRows[2] = {1, 1};
+const WeavingTimings kTimings{100, 5, 200};
+constexpr int kRows[2] = {2, 4};
 
 std::vector<std::string> SpeakArgs(const std::vector<std::string>& tail) {
   std::vector<std::string> args = {NILGO_CLI, "speak", kSample, "--rows",
