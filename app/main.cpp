@@ -5,11 +5,14 @@
 
 #include "app/shell/demo_app.h"
 #include "app/shell/nilgo_application.h"
+#include "core/util/atomic_file.h"
 
 int main(int argc, char** argv) {
   // A save past the file-size limit (ulimit -f) fails its write and says so instead of ending
   // the program through the signal.
   std::signal(SIGXFSZ, SIG_IGN);
+  // An interrupt, a termination or a hang-up during a save leaves no temporary file behind.
+  nilgo::RemoveStagedFilesOnSignals();
   nilgo::NilgoApplication app(argc, argv);
   nilgo::CDemoApp::ApplyLook();
   nilgo::CDemoApp nilgo;

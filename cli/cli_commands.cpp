@@ -1,5 +1,7 @@
 #include "cli_commands.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -26,12 +28,10 @@ namespace {
 constexpr long long kMostKnots = 99999;
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
-  long long w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%lld%c%lld%c", &w, &x, &h, &rest) != 3 ||
-      (x != 'x' && x != 'X') || w < 1 || h < 1 || w > kMostKnots || h > kMostKnots)
+  const auto size = NumberPair(text, double(kMostKnots));
+  if (!size || size->first != std::floor(size->first) || size->second != std::floor(size->second))
     return std::nullopt;
-  return std::pair{int(w), int(h)};
+  return std::pair{int(size->first), int(size->second)};
 }
 
 std::string Number(double value) {
@@ -42,36 +42,13 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::string WalkArguments(const std::vector<std::string>& args, std::vector<std::string>& positional,
-                          const OptionHandler& handle) {
-  std::string error;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const OptionValue value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (!handle(a, value, error) && error.empty()) error = "unknown option " + a;
-  }
-  return error;
-}
-
-Options ParseOptions(const std::vector<std::string>& args) {
+Options ParseOptions(const std::vector<std::string>& args,
+                     std::initializer_list<std::string_view> accepted) {
   Options o;
-  o.error = WalkArguments(args, o.positional, [&o](const std::string& a, const OptionValue& value,
-                                                   std::string& error) {
+  o.error = WalkArguments(args, o.positional, [&](const std::string& a, const OptionValue& value,
+                                                  std::string& error) {
+    const std::string_view name = a == "--output" ? "-o" : a;
+    if (std::find(accepted.begin(), accepted.end(), name) == accepted.end()) return false;
     if (a == "--json") {
       o.json = true;
     } else if (a == "--knots") {
@@ -82,17 +59,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--density") {
       if (auto v = value()) {
-        char* end = nullptr;
-        o.density = std::strtod(v->c_str(), &end);
-        if (end == v->c_str() || *end != '\0' || !(*o.density > 0))
-          error = "--density needs a positive number";
+        o.density = PositiveNumber(*v, std::numeric_limits<double>::max());
+        if (!o.density) error = "--density needs a positive number";
       }
     } else if (a == "--unit") {
       if (auto v = value()) {
-        if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '6')
-          error = "--unit needs a unit number from 0 to 6";
-        else
-          o.unit = (*v)[0] - '0';
+        const auto unit = WholeNumber(*v, 0, 6);
+        if (!unit) error = "--unit needs a unit number from 0 to 6";
+        else o.unit = int(*unit);
       }
     } else if (a == "--frame") {
       if (auto v = value()) {
@@ -145,11 +119,6 @@ std::string Hex(uint32_t c) {
 
 }  // namespace
 
-int Fail(std::ostream& err, const std::string& text) {
-  err << "nilgo-cli: " << text << "\n";
-  return 1;
-}
-
 namespace {
 
 // Knots per metre from --density and --unit, or a message that names the values the unit
@@ -193,14 +162,6 @@ bool Save(CDemoDoc& doc, const std::string& path, std::ostream& err) {
 
 std::string JsonText(const std::string& text) { return JsonString(text); }
 
-std::optional<long long> WholeNumber(const std::string& text, long long low, long long high) {
-  long long n = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "%lld%c", &n, &rest) != 1 || n < low || n > high)
-    return std::nullopt;
-  return n;
-}
-
 bool SaveDesign(CDemoDoc& doc, const std::string& path, std::ostream& err) { return Save(doc, path, err); }
 
 CarpetSettings UserSettings() {
@@ -216,7 +177,8 @@ std::optional<CarpetSettings> CommandSettings(const std::string& file, std::ostr
     return std::nullopt;
   }
   CarpetSettings settings;
-  settings.LoadSettings(file);
+  if (const std::string problem = settings.LoadSettings(file); !problem.empty())
+    err << "nilgo-cli: " << problem << "\n";
   return settings;
 }
 
@@ -262,7 +224,7 @@ std::unique_ptr<CDemoDoc> OpenDesign(const std::string& path, std::ostream& err,
 }
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = ParseOptions(args);
+  const Options o = ParseOptions(args, {"--json"});
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1) return Fail(err, "info needs one design file");
   auto doc = OpenDesign(o.positional[0], err);
@@ -318,7 +280,7 @@ int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = ParseOptions(args);
+  const Options o = ParseOptions(args, {"--knots", "--density", "--unit", "--frame"});
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 2) return Fail(err, "convert needs an input and an output file");
   std::string error;
@@ -340,7 +302,7 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int Map(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = ParseOptions(args);
+  const Options o = ParseOptions(args, {"--card", "--metric", "--knots", "--frame", "-o"});
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.card.empty() || o.output.empty())
     return Fail(err, "map needs PICTURE --card DESIGN -o OUT");

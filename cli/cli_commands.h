@@ -1,15 +1,17 @@
 #pragma once
 // The commands of nilgo-cli. Each writes its report to out, its errors to err, and returns the
 // process exit status; a failing command writes no file.
-#include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "arguments.h"
 #include "core/util/prompt.h"
 
 namespace nilgo {
@@ -37,19 +39,8 @@ class ErrorStreamPrompt : public Prompt {
   std::ostream& err_;
 };
 
-// The options every command takes, read in one way: positional arguments, then the values of
+// The options most commands take, read in one way: positional arguments, then the values of
 // the options; error is set at the first one that cannot be read.
-// The value after an option; none, with "NAME needs a value" as the error, at the end of the line.
-using OptionValue = std::function<std::optional<std::string>()>;
-// What a command does with one of its options: false for a name it does not know.
-using OptionHandler =
-    std::function<bool(const std::string& name, const OptionValue& value, std::string& error)>;
-// Walks a command's arguments: each option goes to handle, every other argument (and, after
-// "--", every argument, so "-x.bmp" can be named) to positional. Stops at the first error and
-// returns it; empty when there is none.
-std::string WalkArguments(const std::vector<std::string>& args, std::vector<std::string>& positional,
-                          const OptionHandler& handle);
-
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::pair<int, int>> knots;
@@ -60,10 +51,10 @@ struct Options {
   bool json = false;
   std::string error;
 };
-Options ParseOptions(const std::vector<std::string>& args);
-
-// Writes "nilgo-cli: text" to err and returns the failing status.
-int Fail(std::ostream& err, const std::string& text);
+// accepted: the options the command takes ("-o" stands for "--output" too); any other is
+// refused as unknown, so an option meant for another command is never silently ignored.
+Options ParseOptions(const std::vector<std::string>& args,
+                     std::initializer_list<std::string_view> accepted);
 
 // The settings of the user's settings file (defaults where it has none).
 CarpetSettings UserSettings();
@@ -82,8 +73,6 @@ int SaveNewDesign(std::unique_ptr<DesignImage> design, const std::string& output
 
 // A JSON string literal of UTF-8 text, quotes included.
 std::string JsonText(const std::string& text);
-// A decimal whole number from low to high, the whole text; none otherwise.
-std::optional<long long> WholeNumber(const std::string& text, long long low, long long high);
 
 int Info(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

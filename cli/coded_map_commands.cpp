@@ -13,7 +13,7 @@
 namespace nilgo::cli {
 
 int ImportCoded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = ParseOptions(args);
+  const Options o = ParseOptions(args, {"--card", "-o", "--knots"});
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.card.empty() || o.output.empty())
     return Fail(err, "import-coded needs TEXT --card DESIGN -o OUT [--knots WxH]");
@@ -29,7 +29,8 @@ int ImportCoded(const std::vector<std::string>& args, std::ostream& out, std::os
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::unique_ptr<DesignImage> design =
       DesignFromCodedMap(text, *card, o.knots ? o.knots->first : 0, o.knots ? o.knots->second : 0, fault);
-  if (!design) return Fail(err, o.positional[0] + ": " + fault.Describe());
+  // A fault without a line is the card's (or the size's), not the text's.
+  if (!design) return Fail(err, (fault.line == 0 ? o.card : o.positional[0]) + ": " + fault.Describe());
   bytes = {};
   return SaveNewDesign(std::move(design), o.output, out, err);
 }

@@ -1,7 +1,7 @@
 #include "device_commands.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,24 +28,58 @@ namespace fs = std::filesystem;
 
 struct Arguments {
   std::vector<std::string> positional;
-  std::string output, folder, perLine;
+  std::string output, folder;
+  std::optional<int> perLine;  // 0: the whole row on one line
+  bool force = false;
   std::string error;
 };
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
   Arguments a;
   a.error = WalkArguments(args, a.positional, [&a](const std::string& name, const OptionValue& value,
-                                                   std::string&) {
-    std::string* into = name == "-o" || name == "--output" ? &a.output
-                        : name == "--folder"               ? &a.folder
-                        : name == "--per-line"             ? &a.perLine
-                                                           : nullptr;
-    if (!into) return false;
-    if (auto v = value()) *into = *v;
+                                                   std::string& error) {
+    if (name == "--force") {
+      a.force = true;
+    } else if (name == "--per-line") {
+      if (auto v = value()) {
+        const auto n = WholeNumber(*v, 0, std::numeric_limits<int>::max());
+        if (!n) error = "--per-line needs a whole number of knots a line (0: the whole row)";
+        else a.perLine = int(*n);
+      }
+    } else if (std::string* into = name == "-o" || name == "--output" ? &a.output
+                                   : name == "--folder"               ? &a.folder
+                                                                      : nullptr) {
+      if (auto v = value()) *into = *v;
+    } else {
+      return false;
+    }
     return true;
   });
   return a;
 }
+
+// The package command's messages: a success goes to standard output, a failure to standard
+// error; the question whether to replace a package is answered by --force and, without it,
+// remembered so the command can say in one line how to replace it.
+class PackagePrompt : public Prompt {
+ public:
+  explicit PackagePrompt(bool force) : force_(force) {}
+  void Message(const std::string& text) override { messages_.push_back(text); }
+  bool AskOkCancel(const std::string& text) override { return AskYesNo(text); }
+  bool AskYesNo(const std::string&) override {
+    declined_ = !force_;
+    return force_;
+  }
+  bool Declined() const { return declined_; }
+  // The messages, to out on success and to err otherwise.
+  void Tell(std::ostream& to) const {
+    for (const std::string& text : messages_) to << "nilgo-cli: " << text << "\n";
+  }
+
+ private:
+  bool force_, declined_ = false;
+  std::vector<std::string> messages_;
+};
 
 // The design every device output starts from: indexed, its colour card numbered in order.
 std::unique_ptr<CDemoDoc> OpenIndexedDesign(const std::string& path, std::ostream& err) {
@@ -103,34 +137,22 @@ int ReadPlan(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-// A folder of our own under the system's temporary folder, gone with everything in it when the
-// command ends: the package's three files are made there before they are packed.
-class PrivateTemp {
- public:
-  PrivateTemp() {
-    std::string pattern = (fs::temp_directory_path() / "nilgo-package-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~PrivateTemp() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 int Package(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1 || a.folder.empty()) return Fail(err, "device package needs DESIGN --folder DIR");
+  if (a.positional.size() != 1 || a.folder.empty())
+    return Fail(err, "device package needs DESIGN --folder DIR [--force]");
   std::error_code ec;
   if (!fs::is_directory(a.folder, ec)) return Fail(err, a.folder + ": no such folder");
   auto doc = OpenIndexedDesign(a.positional[0], err);
   if (!doc) return 1;
-  PrivateTemp temp;
-  if (temp.Path().empty()) return Fail(err, "cannot make a temporary folder");
-  ErrorStreamPrompt prompt(err);
-  const PackageOutcome made = BuildAudioPackage(*doc, UserSettings(), a.folder, temp.Path(), prompt);
+  if (const std::string fault = LatinNameFault(doc->carpetNameLatin); !fault.empty())
+    return Fail(err, a.positional[0] + ": " + fault);
+  // The package is made in memory and written straight into the folder: no temporary folder
+  // to leave behind.
+  PackagePrompt prompt(a.force);
+  const PackageOutcome made = BuildAudioPackage(*doc, UserSettings(), a.folder, {}, prompt);
+  if (prompt.Declined())
+    return Fail(err, made.packagePath + " exists; use --force to replace it");
+  prompt.Tell(made.ok ? out : err);
   if (!made.ok) return 1;
   out << made.packagePath << ": carpet identifier " << made.idText << "\n";
   return 0;
@@ -140,8 +162,8 @@ int CarpetFile(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1 || a.output.empty()) return Fail(err, "device carpet-file needs DESIGN -o FILE.nk");
   auto doc = OpenIndexedDesign(a.positional[0], err);
   if (!doc) return 1;
-  if (doc->Background()->GetWidth() > 0xFFFF || doc->Background()->GetHeight() > 0xFFFF)
-    return Fail(err, "a carpet file holds at most 65535 knots a row and 65535 rows");
+  if (const std::string fault = ReaderCarpetFileFault(*doc); !fault.empty())
+    return Fail(err, a.positional[0] + ": " + fault);
   if (!WriteBytes(a.output, ReaderCarpetFile(*doc), err)) return 1;
   out << a.output << ": " << doc->ColorCardList().size() << " colours\n";
   return 0;
@@ -154,7 +176,7 @@ int Checkered(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (!doc) return 1;
   const DesignImage& image = *doc->Background();
   if (!image.IsIndexed()) return Fail(err, a.positional[0] + ": a true-colour picture has no colour numbers");
-  const int perLine = a.perLine.empty() ? image.GetWidth() : KnotsPerLine(a.perLine, image.GetWidth());
+  const int perLine = a.perLine.value_or(0) < 1 ? image.GetWidth() : *a.perLine;
   const std::string text = CheckeredRowsText(image, perLine);
   if (!WriteBytes(a.output, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, err)) return 1;
   out << a.output << ": " << image.GetHeight() << " rows, " << perLine << " knots a line\n";

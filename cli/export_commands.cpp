@@ -12,7 +12,7 @@ namespace nilgo::cli {
 namespace {
 
 int Priority(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options o = ParseOptions(args);
+  const Options o = ParseOptions(args, {"-o"});
   if (!o.error.empty()) return Fail(err, o.error);
   if (o.positional.size() != 1 || o.output.empty())
     return Fail(err, "export priority needs DESIGN -o FILE");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -34,14 +35,8 @@ struct PictureOptions {
   std::string error;
 };
 
-std::optional<std::pair<double, double>> ParsePair(const std::string& text) {
-  double w = 0, h = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%lf%c%lf%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
-      !(w > 0) || !(h > 0))
-    return std::nullopt;
-  return std::pair{w, h};
-}
+// The largest centimetres or knots a side may have: the dimensions dialog's five digits.
+constexpr double kMostSide = 99999;
 
 // A whole number from low to high, as an int.
 std::optional<int> ParseInt(const std::string& text, int low, int high) {
@@ -69,23 +64,21 @@ PictureOptions Parse(const std::vector<std::string>& args) {
       }
     } else if (a == "--knots") {
       if (auto v = value()) {
-        const auto p = ParsePair(*v);
-        if (!p || *p != std::pair{double(int(p->first)), double(int(p->second))} || p->first > 99999 ||
-            p->second > 99999)
+        const auto p = NumberPair(*v, kMostSide);
+        if (!p || *p != std::pair{double(int(p->first)), double(int(p->second))})
           error = "--knots needs WIDTHxHEIGHT, each from 1 to 99999";
         else
           o.knots = std::pair{int(p->first), int(p->second)};
       }
     } else if (a == "--cm") {
       if (auto v = value()) {
-        o.cm = ParsePair(*v);
-        if (!o.cm) error = "--cm needs WIDTHxHEIGHT in centimetres, both above 0";
+        o.cm = NumberPair(*v, kMostSide);
+        if (!o.cm) error = "--cm needs WIDTHxHEIGHT in centimetres, both above 0 and at most 99999";
       }
     } else if (a == "--density") {
       if (auto v = value()) {
-        char* end = nullptr;
-        o.density = std::strtod(v->c_str(), &end);
-        if (end == v->c_str() || *end != '\0' || !(*o.density > 0)) error = "--density needs a positive number";
+        o.density = PositiveNumber(*v, std::numeric_limits<double>::max());
+        if (!o.density) error = "--density needs a positive number";
       }
     } else if (a == "--unit") {
       if (auto v = value()) {

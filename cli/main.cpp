@@ -15,6 +15,7 @@
 #include "speak_command.h"
 #include "stats_command.h"
 #include "weaving_stats_command.h"
+#include "core/util/atomic_file.h"
 
 namespace {
 
@@ -65,13 +66,17 @@ constexpr char kUsage[] =
     "                                       and the size of the card's design (or WxH knots)\n"
     "  device plan DESIGN -o FILE.bmp       the scrambled plan file of the audio map reader\n"
     "  device read-plan FILE.bmp -o DESIGN  the design back from a plan file\n"
-    "  device package DESIGN --folder DIR   the audio-plan package (.NKA) in DIR\n"
+    "  device package DESIGN --folder DIR [--force]\n"
+    "                                       the audio-plan package (.NKA) in DIR, named after\n"
+    "                                       the Latin name (letters A-Z and digits 0-9 only);\n"
+    "                                       --force replaces a package of that name\n"
     "  device carpet-file DESIGN -o FILE.nk the carpet file of the older readers\n"
     "  export checkered DESIGN -o FILE [--per-line L]\n"
     "                                       every row's colour numbers, top row first, as text\n"
     "Density units (--unit): 0 knots in 7 cm, 1 knots in 6.5 cm, 2 knots per cm, 3 knots per\n"
     "metre, 4 knots per inch, 5 length of 100 knots in cm, 6 knot width in mm.\n"
-    "After \"--\" every argument is a file name, so a name may begin with \"-\".\n";
+    "After \"--\" every argument is a file name, so a name may begin with \"-\".\n"
+    "Numbers may be written in ASCII, Persian or Arabic-Indic digits.\n";
 
 int Run(std::vector<std::string> args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -101,6 +106,8 @@ int main(int argc, char** argv) {
   // A file larger than the size limit of the shell (ulimit -f) must fail its write with a
   // message, not end the tool through the signal with a half-written temporary file.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl-C or a hang-up in the middle of a save leaves no temporary file behind.
+  nilgo::RemoveStagedFilesOnSignals();
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {

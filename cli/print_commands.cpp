@@ -55,14 +55,6 @@ std::optional<int> KindNamed(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<std::pair<int, int>> ParseSpan(const std::string& text) {
-  int a = 0, b = 0;
-  char dash = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &rest) != 3 || dash != '-')
-    return std::nullopt;
-  return std::pair{a, b};
-}
-
 PrintOptions ParsePrint(const std::vector<std::string>& args) {
   PrintOptions o;
   std::vector<std::string> positional;
@@ -82,7 +74,7 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
       if (auto v = value()) o.settingsFile = *v;
     } else if (a == "--rows" || a == "--knots") {
       if (auto v = value()) {
-        const auto span = ParseSpan(*v);
+        const auto span = NumberSpan(*v);
         if (!span) error = a + " needs FIRST-LAST, for example 1-40";
         (a == "--rows" ? o.rows : o.knots) = span;
       }

@@ -1,7 +1,5 @@
 #include "speak_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -26,44 +24,39 @@ struct SpeakOptions {
   std::string error;
 };
 
-bool ParseCount(const std::string& text, int& value) {
-  char rest = 0;
-  return std::sscanf(text.c_str(), "%d%c", &value, &rest) == 1 && value >= 0;
-}
+// A wait longer than a day is no weaver's pace.
+constexpr long long kMostWaitMs = 86'400'000;
 
 SpeakOptions ParseSpeak(const std::vector<std::string>& args) {
   SpeakOptions o;
   std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "-o" || a == "--output" || a == "--rows" || a == "--clips" ||
-                            a == "--find" || a == "--tie" || a == "--change";
-    if (takesValue && i + 1 >= args.size()) {
-      o.error = a + " needs a value";
-    } else if (a == "-o" || a == "--output") {
-      o.output = args[++i];
+  o.error = WalkArguments(args, positional, [&o](const std::string& a, const OptionValue& value,
+                                                 std::string& error) {
+    if (a == "-o" || a == "--output") {
+      if (auto v = value()) o.output = *v;
     } else if (a == "--clips") {
-      o.clips = args[++i];
+      if (auto v = value()) o.clips = *v;
     } else if (a == "--rows") {
-      int first = 0, last = 0;
-      char dash = 0, rest = 0;
-      if (std::sscanf(args[++i].c_str(), "%d%c%d%c", &first, &dash, &last, &rest) != 3 ||
-          dash != '-')
-        o.error = "--rows needs FIRST-LAST, for example 1-10";
-      o.rows = std::pair{first, last};
+      if (auto v = value()) {
+        o.rows = NumberSpan(*v);
+        if (!o.rows) error = "--rows needs FIRST-LAST, for example 1-10";
+      }
     } else if (a == "--find" || a == "--tie" || a == "--change") {
-      int& ms = a == "--find" ? o.timings.find : a == "--tie" ? o.timings.tie : o.timings.change;
-      if (!ParseCount(args[++i], ms)) o.error = a + " needs whole milliseconds";
+      if (auto v = value()) {
+        int& ms = a == "--find" ? o.timings.find : a == "--tie" ? o.timings.tie : o.timings.change;
+        const std::optional<long long> n = WholeNumber(*v, 0, kMostWaitMs);
+        if (!n) error = a + " needs whole milliseconds from 0 to " + std::to_string(kMostWaitMs);
+        else ms = int(*n);
+      }
     } else if (a == "--list") {
       o.list = true;
     } else if (a == "--play") {
       o.play = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      o.error = "unknown option " + a;
     } else {
-      positional.push_back(a);
+      return false;
     }
-  }
+    return true;
+  });
   if (o.error.empty() &&
       (positional.size() != 1 || (o.output.empty() && !o.list && !o.play)))
     o.error = "speak needs a design and -o OUT.wav, OUT.ogg, --play or --list";
@@ -118,24 +111,9 @@ int Speak(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
   const std::string clips = o.clips.empty() ? DefaultClipFolder() : o.clips;
   if (o.play) return PlayReading(reading, clips, out, err);
-  // Written beside the target and renamed, so a failure leaves no half sound file.
-  const std::string part = o.output + ".part" + std::to_string(getpid());
-  const std::string extension = std::filesystem::path(o.output).extension().string();
-  const std::string staging = part + extension;
   std::vector<std::string> missing;
   std::string error;
-  if (!WriteReading(reading, clips, staging, missing, error)) {
-    std::remove(staging.c_str());
-    err << "nilgo-cli: " << error << "\n";
-    return 1;
-  }
-  std::error_code ec;
-  std::filesystem::rename(staging, o.output, ec);
-  if (ec) {
-    std::remove(staging.c_str());
-    err << "nilgo-cli: " << o.output << ": " << ec.message() << "\n";
-    return 1;
-  }
+  if (!WriteReading(reading, clips, o.output, missing, error)) return Fail(err, error);
   for (const std::string& path : missing)
     err << "nilgo-cli: clip missing or unreadable, skipped: " << path << "\n";
   const int seconds = std::max(ClipLengthMs(o.output), 0) / 1000;

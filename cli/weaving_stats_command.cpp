@@ -1,6 +1,8 @@
 #include "weaving_stats_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <ostream>
 
@@ -18,11 +20,17 @@ std::string Fixed(double value, int decimals) {
   return buffer;
 }
 
-bool PositiveNumber(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && value > 0;
-}
+// The highest value each rate may take: a day's hours, and figures far past any loom's.
+struct RateOption {
+  const char* name;
+  double WeavingRates::*rate;
+  double most;
+};
+constexpr RateOption kRates[] = {
+    {"--knots-per-day", &WeavingRates::knotsPerDay, 1e9},
+    {"--seconds-per-change", &WeavingRates::secondsPerChange, 86400},
+    {"--hours-per-day", &WeavingRates::hoursPerDay, 24},
+};
 
 }  // namespace
 
@@ -69,14 +77,19 @@ int WeavingStats(const std::vector<std::string>& args, std::ostream& out, std::o
       args, positional, [&](const std::string& a, const OptionValue& value, std::string& error) {
         if (a == "--json") {
           json = true;
-        } else if (a == "--knots-per-day" || a == "--seconds-per-change" || a == "--hours-per-day") {
-          double number = 0;
+        } else if (const auto* option = std::find_if(std::begin(kRates), std::end(kRates),
+                                                     [&](const RateOption& r) { return a == r.name; });
+                   option != std::end(kRates)) {
           const std::optional<std::string> v = value();
-          if (!v || !PositiveNumber(*v, number)) error = a + " needs a positive number";
-          else
-            (a == "--knots-per-day" ? rates.knotsPerDay
-             : a == "--seconds-per-change" ? rates.secondsPerChange
-                                           : rates.hoursPerDay) = number;
+          if (!v) return true;
+          const std::optional<double> number = PositiveNumber(*v, option->most);
+          if (!number) {
+            char most[32];
+            std::snprintf(most, sizeof most, "%g", option->most);
+            error = a + " needs a number above 0 and at most " + most;
+          } else {
+            rates.*(option->rate) = *number;
+          }
         } else {
           return false;
         }

@@ -17,11 +17,12 @@ namespace nilgo {
 class PrintEngine;
 
 // Lays out the engine's job and draws its pages first..last (as far as the job reaches) onto
-// an active painter of the paged device, one sheet each. progress, when given, hears each
-// page as it is drawn, with the number of pages known so far. Returns the job's page count.
+// an active painter of the paged device, one sheet each (PrintEngine::PrintPages). pageDone,
+// when given, hears each page as it is drawn, with the number of pages known so far, and
+// stops the job by returning false. Returns the job's page count.
 int RenderJobPages(PrintEngine& engine, QPainter& painter, QPagedPaintDevice& device,
                    int first = 1, int last = INT_MAX,
-                   const std::function<void(int page, int pages)>& progress = {});
+                   const std::function<bool(int page, int pages)>& pageDone = {});
 
 struct PdfJob {
   PageSetup setup;

@@ -136,6 +136,15 @@ std::vector<QPainterSurface::GlyphRun> QPainterSurface::RunsOf(const QTextLayout
     }
     if (!kept.indexes.isEmpty()) out.push_back(std::move(kept));
   }
+  // Qt hands a line's runs over in an order that changes from one run of the program to the
+  // next; in the order of their places on the line, the same job writes the same bytes.
+  std::sort(out.begin(), out.end(), [](const GlyphRun& a, const GlyphRun& b) {
+    const QPointF pa = a.positions.front(), pb = b.positions.front();
+    if (pa.y() != pb.y()) return pa.y() < pb.y();
+    if (pa.x() != pb.x()) return pa.x() < pb.x();
+    if (a.font != b.font) return a.font < b.font;
+    return a.indexes < b.indexes;
+  });
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 #include "app/canvas/frame_builder.h"
@@ -499,6 +500,7 @@ void CDemoView::StepDragScroll(QPoint pos) {
 
 bool CDemoView::AutosaveTick(double now) {
   if (!settings_) return false;
+  GiveAutosaveName(*doc_, std::rand());
   if (!autosave_.Tick(now, settings_->AutosavePeriodSeconds(), doc_->autosaveName)) return false;
   EnsureDataFolders();
   SilentPrompt quiet;

@@ -182,8 +182,8 @@ void DesignActions::Dimensions() {
   UpdateAvailability();
 }
 
-// The design replaces the picture as one undo step; its colour card shows beside it as an
-// 8-bit design's card does on its first refresh.
+// The design opens as a new, unsaved design beside the picture, which stays as it was and tied
+// to its file; the new design's colour card shows as any 8-bit design's does.
 void DesignActions::PictureToDesign() {
   CDemoView* view = View();
   if (!view || !CanMakeDesignFromPicture(*view->Document())) return;
@@ -196,8 +196,9 @@ void DesignActions::PictureToDesign() {
   };
   std::optional<PictureDesign> made = dialogs_.PictureDesignDialog(window_, *doc.Background(), setup);
   if (!made) return;
-  if (MakeDesignFromPicture(doc, std::move(made->design))) {
-    emit DesignChanged();
+  std::unique_ptr<CDemoDoc> design = MakeDesignFromPicture(doc, std::move(made->design));
+  if (design && addDesign_) {
+    addDesign_(std::move(design));
     emit FiguresBeforeAfter(made->before);
   }
   UpdateAvailability();

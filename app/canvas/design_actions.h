@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QWidget;
 
 namespace nilgo {
 
+class CDemoDoc;
 class CDemoView;
 class DialogRunner;
 struct CarpetSettings;
@@ -65,6 +67,11 @@ class DesignActions : public QObject {
   void SetWeavingRates(const WeavingRates& rates) { rates_ = rates; }
   // The cards the photo dialog offers: those of the open 8-bit designs.
   void SetCardSources(std::function<std::vector<CardChoice>()> cards) { cards_ = std::move(cards); }
+  // Where a design made by a command (the photo's design) goes: a window of its own, made
+  // active.
+  void SetDesignSink(std::function<void(std::unique_ptr<CDemoDoc>)> add) {
+    addDesign_ = std::move(add);
+  }
 
  signals:
   // A command changed the design, its layers or its size: the shell refreshes what it shows
@@ -103,6 +110,7 @@ class DesignActions : public QObject {
   QAction *pictureToDesign_, *cleanUp_;
   WeavingRates rates_;
   std::function<std::vector<CardChoice>()> cards_;
+  std::function<void(std::unique_ptr<CDemoDoc>)> addDesign_;
   QAction *dimensions_, *mirror_, *flip_, *rotateLeft_, *rotateRight_, *addBorder_;
   QAction *zoomIn_, *zoomOut_, *zoomOne_, *grid_;
   QAction *merge_, *discard_;

@@ -15,15 +15,17 @@
 
 #include "app/codedmap/coded_map_texts.h"
 #include "app/dialogs/dialog_runner.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 
 namespace {
 
-// The number a field shows; an empty field counts as 0.
+// The number a field shows, in ASCII, Persian or Arabic-Indic digits; an empty field counts as 0.
 int TypedNumber(const QLineEdit* field) {
   bool ok = false;
-  const int value = field->text().trimmed().toInt(&ok);
+  const int value =
+      QString::fromStdString(AsciiDigits(field->text().trimmed().toStdString())).toInt(&ok);
   return ok ? value : 0;
 }
 
@@ -56,8 +58,10 @@ QLineEdit* NumberField(QWidget* parent, bool editable) {
   field->setFont(font);
   field->setMinimumWidth(90);
   if (editable) {
-    // Whole numbers only: the field refuses anything else as it is typed.
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    // Whole numbers only, in the digits of either keyboard: the field refuses anything else as
+    // it is typed.
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QString::fromUtf8("[0-9\u06F0-\u06F9\u0660-\u0669]*")), field));
   } else {
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);

@@ -10,6 +10,7 @@
 #include "core/device/audio_package.h"
 #include "core/device/raw_exports.h"
 #include "core/device/reader_carpet_file.h"
+#include "core/io/companion.h"
 
 namespace nilgo {
 
@@ -30,8 +31,13 @@ bool CanWriteDeviceOutput(const CDemoDoc* doc) {
 void SaveThirdGenerationPlan(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                              DialogRunner& dialogs, Prompt& prompt) {
   if (!CanWriteDeviceOutput(&doc) || !doc.CheckColorNumbering(prompt)) return;
+  // Only a Latin name the device takes becomes a proposed file name; otherwise the design's own.
+  const bool latinFits = !doc.carpetNameLatin.empty() && LatinNameFault(doc.carpetNameLatin).empty();
+  const std::string title =
+      QFileInfo(QString::fromStdString(doc.title)).completeBaseName().toStdString();
+  const std::string name = latinFits ? doc.carpetNameLatin : DefaultLatinName(title);
   const QString proposed =
-      DesignFolder(doc) + QLatin1Char('/') + QString::fromStdString(doc.carpetNameLatin) + ".bmp";
+      DesignFolder(doc) + QLatin1Char('/') + QString::fromStdString(name) + ".bmp";
   const std::optional<QString> path = dialogs.SaveFileName(
       parent, QString::fromUtf8(kPlanDialogTitle), proposed, QStringLiteral("BMP files (*.bmp)"));
   if (!path) return;
@@ -41,6 +47,12 @@ void SaveThirdGenerationPlan(QWidget* parent, const CDemoDoc& doc, const CarpetS
 void SaveCompanionAudio(QWidget* parent, const CDemoDoc& doc, const CarpetSettings& settings,
                         const QString& tempFolder, DialogRunner& dialogs, Prompt& prompt) {
   if (!CanWriteDeviceOutput(&doc) || !doc.CheckColorNumbering(prompt)) return;
+  // The package is named after the Latin name: one the device cannot take is told before a
+  // folder is asked for.
+  if (const std::string fault = LatinNameFault(doc.carpetNameLatin); !fault.empty()) {
+    prompt.Message(fault);
+    return;
+  }
   const std::optional<QString> folder = dialogs.PackageDialog(
       parent, DesignFolder(doc), QString::fromStdString(PackageInformationText(doc)));
   if (!folder) return;
@@ -77,6 +89,12 @@ void ExportColorPriority(QWidget* parent, const CDemoDoc& doc, const QString& da
 
 void DeviceSender::Fill(const CDemoDoc& doc, const QString& programFolder,
                         const QString& tempFolder, Prompt& prompt) {
+  // A design the file cannot hold would reach the device cut to another carpet: nothing is
+  // written and no sender starts.
+  if (const std::string fault = ReaderCarpetFileFault(doc); !fault.empty()) {
+    prompt.Message(fault);
+    return;
+  }
   // A sender still running holds the device: it is ended, and given a moment to let go.
   if (process_ && process_->state() != QProcess::NotRunning) {
     process_->kill();

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "app/device/checkered_dialog.h"
 #include "app/device/package_dialog.h"
@@ -43,6 +45,23 @@ PromptAnswer QtDialogRunner::Ask(QWidget* parent, const QString& text, PromptBut
   if (chosen == QMessageBox::Yes || chosen == QMessageBox::Ok) return PromptAnswer::kYes;
   if (chosen == QMessageBox::No) return PromptAnswer::kNo;
   return PromptAnswer::kCancel;
+}
+
+int QtDialogRunner::Choose(QWidget* parent, const QString& text, const QStringList& answers) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                  QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> buttons;
+  for (int i = 0; i < answers.size(); ++i) {
+    const bool last = i == answers.size() - 1;
+    buttons << box.addButton(answers[i], last ? QMessageBox::RejectRole
+                                              : QMessageBox::AcceptRole);
+  }
+  if (buttons.isEmpty()) return -1;
+  box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  const int chosen = int(buttons.indexOf(box.clickedButton()));
+  return chosen < 0 ? int(buttons.size()) - 1 : chosen;
 }
 
 std::optional<TextRecord> QtDialogRunner::TextDialog(QWidget* parent, const TextRecord& initial) {
@@ -100,9 +119,32 @@ void QtDialogRunner::Help(const QString& topic) {
 std::optional<QString> QtDialogRunner::SaveFileName(QWidget* parent, const QString& title,
                                                     const QString& proposed,
                                                     const QString& filter) {
-  const QString chosen = QFileDialog::getSaveFileName(parent, title, proposed, filter);
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen;
+  QFileDialog dialog(parent, title);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  dialog.setNameFilters(filters);
+  // The row of the proposed file's type is chosen (the narrowest row naming its extension),
+  // and a name typed without an extension gets that one.
+  const QString suffix = QFileInfo(proposed).suffix().toLower();
+  if (!suffix.isEmpty()) {
+    dialog.setDefaultSuffix(suffix);
+    const QString pattern = QStringLiteral("*.") + suffix;
+    qsizetype narrowest = -1;
+    for (const QString& row : filters) {
+      const QStringList patterns =
+          row.section(QLatin1Char('('), -1).remove(QLatin1Char(')')).split(QLatin1Char(' '),
+                                                                          Qt::SkipEmptyParts);
+      if (patterns.contains(pattern, Qt::CaseInsensitive) &&
+          (narrowest < 0 || patterns.size() < narrowest)) {
+        narrowest = patterns.size();
+        dialog.selectNameFilter(row);
+      }
+    }
+  }
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 std::optional<QString> QtDialogRunner::PackageDialog(QWidget* parent, const QString& folder,

@@ -3,6 +3,7 @@
 // the real dialogs (QtDialogRunner), tests answer from a script (tests/app/scripted_dialogs.h).
 // A window is handed the runner by whoever opens it; nothing looks one up.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,6 +41,9 @@ class DialogRunner {
   // Messages and questions with the system's texts, as given.
   virtual void Message(QWidget* parent, const QString& text) = 0;
   virtual PromptAnswer Ask(QWidget* parent, const QString& text, PromptButtons buttons) = 0;
+  // A question with a button per answer, the last one the answer that changes nothing (also
+  // taken when the question is closed); the index of the answer chosen.
+  virtual int Choose(QWidget* parent, const QString& text, const QStringList& answers) = 0;
   // The text tool's dialog, from the record it starts with; nothing when cancelled.
   virtual std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) = 0;
   // The rows of a design designHeight rows high; nothing when cancelled.
@@ -90,6 +94,7 @@ class QtDialogRunner : public DialogRunner {
       : showHelp_(std::move(showHelp)) {}
   void Message(QWidget* parent, const QString& text) override;
   PromptAnswer Ask(QWidget* parent, const QString& text, PromptButtons buttons) override;
+  int Choose(QWidget* parent, const QString& text, const QStringList& answers) override;
   std::optional<TextRecord> TextDialog(QWidget* parent, const TextRecord& initial) override;
   std::optional<RowRange> RowRangeDialog(QWidget* parent, int designHeight) override;
   bool PrintDialog(QWidget* parent, QPrinter& printer, int pageCount) override;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -52,6 +53,9 @@ class DimensionsWindow : public QDialog {
     name_ = new QLineEdit(this);
     nameLatin_ = new QLineEdit(this);
     nameLatin_->setLayoutDirection(Qt::LeftToRight);
+    // The device's file names take these characters alone (the package is named after it).
+    nameLatin_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), nameLatin_));
     identifier_ = new QLineEdit(this);
     identifier_->setReadOnly(true);
     record->addRow(U(kDimensionsFileLabel), file_);

@@ -42,7 +42,10 @@ PrintPreviewWindow::PrintPreviewWindow(const CDemoDoc& doc, const CarpetSettings
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("PrintPreview"));
   engine_.versionText = kVersionText;
-  engine_.progress = [this](std::string_view text) { ShowProgress(text); };
+  engine_.progress = [this](const LayoutProgress& at) {
+    ShowProgress(Text(kLayoutProgressFormat).arg(at.row).arg(at.lastRow).arg(at.page));
+    return true;
+  };
   engine_.StartJob(std::move(layout));
   setWindowTitle(QString::fromStdString(doc.carpetName));
 
@@ -135,7 +138,10 @@ bool PrintPreviewWindow::RenderJob(QPrinter* printer) {
   const bool shown = preview_->isVisible();
   if (shown) preview_->hide();
   RenderJobPages(engine_, painter, *printer, first, last,
-                 [this](int page, int pages) { ShowPageProgress(page, pages); });
+                 [this](int page, int pages) {
+                   ShowPageProgress(page, pages);
+                   return true;
+                 });
   if (shown) preview_->show();
   progressBar_->hide();
   statusBar()->clearMessage();
@@ -188,8 +194,8 @@ bool PrintPreviewWindow::PrintThroughDialog() {
   return printed;
 }
 
-void PrintPreviewWindow::ShowProgress(std::string_view text) {
-  statusBar()->showMessage(QString::fromUtf8(text.data(), qsizetype(text.size())));
+void PrintPreviewWindow::ShowProgress(const QString& text) {
+  statusBar()->showMessage(text);
   KeepDrawn();
 }
 

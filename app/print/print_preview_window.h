@@ -50,7 +50,7 @@ class PrintPreviewWindow : public QMainWindow {
  private:
   // Qt's preview and print machinery asks for the job's pages on this device.
   bool RenderJob(QPrinter* printer);
-  void ShowProgress(std::string_view text);
+  void ShowProgress(const QString& text);
   void ShowPageProgress(int page, int pages);
   // Keeps the windows drawn while a long job is laid out on this thread.
   void KeepDrawn();

@@ -162,13 +162,14 @@ bool CDemoApp::Start(const QStringList& files) {
   // this one and stay.
   SweepInterruptedSaves(dataFolder_.toStdString());
   SweepInterruptedSaves(autoRecoverFolder_.toStdString());
-  settings_.LoadSettings(SettingsFilePath());
+  const std::string settingsProblem = settings_.LoadSettings(SettingsFilePath());
   textTool_ = ReadTextToolSettings();
   general_ = ReadGeneralValues();
   SetJobPageSetup(ReadPageSetup(ProfileStore()));
   frame_ = std::make_unique<CMainFrame>(*this);
   boxes_.reset();  // messages now belong to the main window
   if (options_.showWindow) frame_->show();
+  if (!settingsProblem.empty()) Messages().Message(settingsProblem);
   for (const QString& file : files) frame_->OpenDesign(file);
   // The first running copy owns the lock in the data folder; only it reopens what a run that
   // ended abnormally left in the AutoRecover folder. A lock left by a crashed copy is stale and
@@ -185,12 +186,17 @@ bool CDemoApp::Start(const QStringList& files) {
 }
 
 void CDemoApp::RecoverDesigns() {
-  for (const std::string& path : RecoveryEntries(autoRecoverFolder_.toStdString())) {
-    const QList<DesignWindow*> windows = frame_->OpenDesign(QString::fromStdString(path), false);
-    if (windows.isEmpty()) continue;
-    AfterRecover(windows.front()->Document(), path);
-    windows.front()->UpdateTitle();
+  const std::string folder = autoRecoverFolder_.toStdString();
+  OpenContext context;
+  context.prompt = &Messages();
+  context.dataFolder = dataFolder_.toStdString();
+  RecoveredDesigns recovered = nilgo::RecoverDesigns(folder, context);
+  for (size_t i = 0; i < recovered.docs.size(); ++i) {
+    AfterRecover(*recovered.docs[i], recovered.paths[i]);
+    frame_->AddDesign(std::move(recovered.docs[i]));
   }
+  if (const std::string text = SetAsideText(recovered, folder); !text.empty())
+    Messages().Message(text);
 }
 
 void CDemoApp::StartAuxiliaryPrograms() {

@@ -47,16 +47,4 @@ QString AskOpenFileName(QWidget* parent, const QString& folder) {
   return dialog.selectedFiles().front();
 }
 
-std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed) {
-  QFileDialog dialog(parent, QString::fromUtf8(kSaveDialogTitle));
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(SaveFilters());
-  dialog.selectNameFilter(FilterOfType(true, kTypeBmp));
-  dialog.setDefaultSuffix(QStringLiteral("bmp"));
-  if (!proposed.isEmpty()) dialog.selectFile(proposed);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
-}
-
 }  // namespace nilgo

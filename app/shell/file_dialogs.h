@@ -2,7 +2,6 @@
 // The open and save dialogs with the filter rows of the design files, in their order.
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 
@@ -14,9 +13,5 @@ QStringList SaveFilters();
 
 // "باز کردن فایل", the "Supported files" row chosen, the file must exist. Empty on cancel.
 QString AskOpenFileName(QWidget* parent, const QString& folder = {});
-
-// "ذخیره فایل" with the save rows, the "BMP files" row chosen and "bmp" added to a name typed
-// without extension; proposed is the name offered (without extension). Nothing on cancel.
-std::optional<QString> AskSaveFileName(QWidget* parent, const QString& proposed);
 
 }  // namespace nilgo

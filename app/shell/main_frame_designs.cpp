@@ -211,26 +211,28 @@ bool CMainFrame::SaveDocument(CDemoDoc& doc, bool asName, bool replace) {
   request.path = asName ? std::string() : doc.path;
   request.replace = replace;
   request.autoRecoverFolder = app_.AutoRecoverFolder().toStdString();
-  bool waiting = false;
   request.askName = [&](const std::string& proposed) -> std::optional<std::string> {
     // The type of the design as it stands is remembered for the next run, chosen or not.
     app_.General().docType = TypeFromPath(doc.path);
-    const std::optional<QString> name = AskSaveFileName(this, QString::fromStdString(proposed));
+    const std::optional<QString> name =
+        app_.Dialogs().SaveFileName(this, QString::fromUtf8(kSaveDialogTitle),
+                                    QString::fromStdString(proposed),
+                                    SaveFilters().join(QStringLiteral(";;")));
     if (!name) return std::nullopt;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    waiting = true;
     return name->toStdString();
   };
-  if (!request.path.empty()) {
+  // The wait cursor only once the questions are answered, never over a question.
+  bool waiting = false;
+  request.writing = [&] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting = true;
-  }
+  };
   QElapsedTimer clock;
   clock.start();
   const bool saved = SaveWithPrompt(doc, request, app_.Settings(), prompt);
   if (waiting) QApplication::restoreOverrideCursor();
   if (!saved) return false;
-  if (replace) recent_->Add(QString::fromStdString(doc.path));
+  if (replace && !doc.path.empty()) recent_->Add(QString::fromStdString(doc.path));
   for (DesignWindow* w : DesignWindows())
     if (&w->Document() == &doc) w->UpdateTitle();
   ShowDesignStatus(doc, clock.elapsed() / 1000.0);
@@ -247,7 +249,8 @@ bool CMainFrame::AskToSave(DesignWindow& window) {
       QString::fromUtf8(kSaveChangesQuestion).arg(QString::fromStdString(doc.title)).toStdString());
   if (answer == PromptAnswer::kCancel) return false;
   if (answer == PromptAnswer::kNo) return true;
-  return SaveDocument(doc, false);
+  // Only the picture written is not the design saved: it stays open, still marked.
+  return SaveDocument(doc, false) && !doc.IsModified();
 }
 
 bool CMainFrame::CloseAllDesigns() {

@@ -70,6 +70,11 @@ void CMainFrame::BuildFiguresCommands() {
         cards.push_back({QString::fromStdString(w->Document().title), FixedColoursFromCard(w->Document())});
     return cards;
   });
+  // The photo's design opens untitled in a window of its own, which becomes the active one.
+  designActions_->SetDesignSink([this](std::unique_ptr<CDemoDoc> doc) {
+    doc->title = app_.NextUntitledTitle().toStdString();
+    AddDesign(std::move(doc));
+  });
   connect(designActions_, &DesignActions::FiguresBeforeAfter, this, &CMainFrame::ShowFiguresBefore);
   QAction* figures = AddCommand(
       kCmdWeavingFigures, kWeavingFiguresMenuText, [this] { ToggleFiguresPane(); },

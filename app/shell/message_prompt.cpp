@@ -20,4 +20,10 @@ PromptAnswer MessagePrompt::AskYesNoCancel(const std::string& text) {
   return dialogs_.Ask(parent_, QString::fromStdString(text), PromptButtons::kYesNoCancel);
 }
 
+int MessagePrompt::AskChoice(const std::string& text, const std::vector<std::string>& answers) {
+  QStringList labels;
+  for (const std::string& answer : answers) labels << QString::fromStdString(answer);
+  return dialogs_.Choose(parent_, QString::fromStdString(text), labels);
+}
+
 }  // namespace nilgo

@@ -15,6 +15,7 @@ class MessagePrompt : public Prompt {
   bool AskOkCancel(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   PromptAnswer AskYesNoCancel(const std::string& text) override;
+  int AskChoice(const std::string& text, const std::vector<std::string>& answers) override;
 
  private:
   DialogRunner& dialogs_;

@@ -151,8 +151,8 @@ bool CodedMapEntry::EnterKnots(CDemoDoc& doc, Prompt& prompt, const std::string&
     if (!prompt.AskYesNo(Format(kKnotOfOtherColor, knots[x] + 1))) return false;
     break;
   }
-  doc.SetModifiedFlag();
   doc.RecordUndoSnapshot();
+  doc.SetModifiedFlag();
   image->SetPixelRun(row - 1, knotFrom - 1, knotTo - 1, index);
   std::string error;
   // The record only tells where to continue; a folder that cannot take it loses no knots.

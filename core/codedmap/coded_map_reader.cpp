@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/colorcard/map_onto_card.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 
@@ -28,6 +29,8 @@ class Reader {
     const char* const begin = text_.data();
     const char* const end = begin + text_.size();
     const char* p = begin;
+    // An editor's byte-order mark is no part of the text; columns count after it.
+    if (text_.starts_with(kUtf8ByteOrderMark)) lineStart_ = p += kUtf8ByteOrderMark.size();
     while (p < end) {
       const char c = *p;
       if (c == ' ' || c == '\t') {
@@ -38,21 +41,21 @@ class Reader {
         ++p;
         if (p < end && *p == '\n') ++p;
         NewLine(p);
-      } else if (c >= '0' && c <= '9') {
+      } else if (DigitHere(p, end)) {
         const char* start = p;
         int64_t first = 0;
         if (!Number(p, end, first)) return false;
         int64_t last = first;
         if (p < end && *p == '-') {
           ++p;
-          if (p == end || *p < '0' || *p > '9') return Fail(p, "a run of knots needs its last knot after \"-\"");
+          if (!DigitHere(p, end)) return Fail(p, "a run of knots needs its last knot after \"-\"");
           if (!Number(p, end, last)) return false;
         }
         if (!Knots(start, first, last)) return false;
       } else if (c == '*' || c == '/') {
         const char* start = p++;
         int64_t n = 0;
-        if (p == end || *p < '0' || *p > '9')
+        if (!DigitHere(p, end))
           return Fail(start, c == '*' ? "a row mark \"*\" needs its row number"
                                       : "a colour mark \"/\" needs its colour number");
         if (!Number(p, end, n)) return false;
@@ -77,12 +80,20 @@ class Reader {
     lineStart_ = lineStart;
   }
 
+  // Whether a digit starts at p: ASCII, Persian or Arabic-Indic, as a Persian keyboard types them.
+  static bool DigitHere(const char* p, const char* end) {
+    int value = 0;
+    return DigitAt(std::string_view(p, size_t(end - p)), value) > 0;
+  }
+
   // Reads the digits at p; refuses a number no design can reach.
   bool Number(const char*& p, const char* end, int64_t& n) {
     const char* start = p;
     n = 0;
-    while (p < end && *p >= '0' && *p <= '9') {
-      n = n * 10 + (*p++ - '0');
+    int digit = 0;
+    while (const int length = DigitAt(std::string_view(p, size_t(end - p)), digit)) {
+      n = n * 10 + digit;
+      p += length;
       if (n >= kNumberLimit) return Fail(start, "the number is too large");
     }
     return true;
@@ -169,6 +180,7 @@ class Reader {
 }  // namespace
 
 std::string CodedMapError::Describe() const {
+  if (line == 0) return text;
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + text;
 }
 
@@ -192,14 +204,14 @@ std::unique_ptr<DesignImage> DesignFromCodedMap(std::string_view text, const CDe
                                                 int width, int height, CodedMapError& error) {
   const DesignImage* cardImage = card.Background();
   if (!cardImage || !cardImage->IsValid() || !cardImage->IsIndexed()) {
-    error = {1, 1, "the card's design is a true-colour picture, with no colour card"};
+    error = {0, 0, "a true-colour picture, with no colour card to take the colours from"};
     return nullptr;
   }
   std::string why;
   auto design = BlankDesignOnCard(*cardImage, width > 0 ? width : cardImage->GetWidth(),
                                   height > 0 ? height : cardImage->GetHeight(), why);
   if (!design) {
-    error = {1, 1, why};
+    error = {0, 0, why};
     return nullptr;
   }
   if (!ReadCodedMap(text, *design, CardColorsOf(card), error)) return nullptr;

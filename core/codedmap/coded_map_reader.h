@@ -16,10 +16,10 @@
 namespace nilgo {
 
 struct CodedMapError {
-  int line = 0;    // from 1
+  int line = 0;    // from 1; 0 when the fault is the card's or the size's, not the text's
   int column = 0;  // from 1, in bytes of the line
   std::string text;
-  // "line 3, column 5: row 12 appears twice"
+  // "line 3, column 5: row 12 appears twice"; the text alone for a fault outside the text
   std::string Describe() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "core/device/plan_file.h"
 #include "core/imaging/codecs/codec_registry.h"
+#include "core/imaging/dimensions_dialog.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
 #include "core/util/text.h"
@@ -62,6 +64,17 @@ bool ThumbnailJpeg(const DesignImage& image, std::vector<uint8_t>& out, std::str
   WriteOptions options;
   options.jpegQuality = kThumbnailJpegQuality;
   return EncodeImage(image, kTypeJpeg, options, out, error);
+}
+
+std::string LatinNameFault(const std::string& carpetNameLatin) {
+  const bool fits = std::all_of(carpetNameLatin.begin(), carpetNameLatin.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  if (fits) return {};
+  return "the Latin carpet name (CarpetNameLatin, \"" + std::string(kDimensionsNameLatinLabel) + "\") \"" +
+         carpetNameLatin +
+         "\" may hold only the letters A-Z and the digits 0-9, the characters the reader device "
+         "takes in a file name";
 }
 
 std::string PackageFileName(const std::string& carpetNameLatin, const std::string& idText) {
@@ -168,27 +181,33 @@ PackageOutcome BuildAudioPackage(const CDemoDoc& doc, const CarpetSettings& sett
   PackageOutcome outcome;
   const DesignImage* image = doc.Background();
   if (!image || !image->IsIndexed()) return outcome;
+  if (const std::string fault = LatinNameFault(doc.carpetNameLatin); !fault.empty()) {
+    prompt.Message(fault);
+    return outcome;
+  }
   const PlanFile plan =
       BuildPlanFile(*image, Utf8ToUtf16(doc.carpetName), settings.m_strAudioPlanComment);
   outcome.idText = CarpetIdText(plan.carpetId);
   const std::string& id = outcome.idText;
+  const bool keepCopies = !tempFolder.empty();
   const std::string planPath = InFolder(tempFolder, id + ".bmp");
   std::string error;
-  if (!WriteFileAtomically(planPath, plan.bytes, error)) {
+  if (keepCopies && !WriteFileAtomically(planPath, plan.bytes, error)) {
     prompt.Message(kPlanFailedMessage + planPath);
     return outcome;
   }
   std::vector<uint8_t> thumbnail;
+  const std::string thumbnailPath = InFolder(tempFolder, id + "_thumb.jpg");
   if (!ThumbnailJpeg(*image, thumbnail, error) ||
-      !WriteFileAtomically(InFolder(tempFolder, id + "_thumb.jpg"), thumbnail, error)) {
-    prompt.Message(kPlanFailedMessage + InFolder(tempFolder, id + "_thumb.jpg"));
+      (keepCopies && !WriteFileAtomically(thumbnailPath, thumbnail, error))) {
+    prompt.Message(kPlanFailedMessage + thumbnailPath);
     return outcome;
   }
   // Written afresh, never merged into an older file of the same name.
   const std::vector<uint8_t> information =
       InformationFile(PlanIdentifier(plan.carpetId), doc.carpetName, doc.carpetNameLatin);
   const std::string informationPath = InFolder(tempFolder, id + "_info.ini");
-  if (!WriteFileAtomically(informationPath, information, error)) {
+  if (keepCopies && !WriteFileAtomically(informationPath, information, error)) {
     prompt.Message(kPlanFailedMessage + informationPath);
     return outcome;
   }

@@ -38,6 +38,12 @@ std::vector<uint8_t> InformationFile(const std::string& planId, const std::strin
                                      const std::string& carpetNameLatin);
 // The design at one pixel per knot in true colour, as JPEG.
 bool ThumbnailJpeg(const DesignImage& image, std::vector<uint8_t>& out, std::string& error);
+// What keeps a Latin carpet name out of the device's file names: empty when it holds only the
+// letters A-Z (either case, as the name is upper-cased) and the digits 0-9, or nothing at all;
+// otherwise a message naming the field. The package is named after it, so a name with "/" or
+// ".." would put the package outside its folder, and the device reads no other characters.
+std::string LatinNameFault(const std::string& carpetNameLatin);
+
 // carpetNameLatin + the first four characters of the identifier's text + ".NKA", upper case.
 std::string PackageFileName(const std::string& carpetNameLatin, const std::string& idText);
 
@@ -64,8 +70,9 @@ struct PackageOutcome {
   std::string packagePath;  // where the package was (or was to be) written
 };
 // "ذخیره فایل صوتی همراه" once its dialog chose folder: the plan file, thumbnail and
-// information file in tempFolder, then the package in folder. Folder names end without or with
-// a separator alike.
+// information file in tempFolder (not written at all when tempFolder is empty), then the
+// package in folder. Folder names end without or with a separator alike. A Latin name that
+// LatinNameFault refuses stops it with that message before anything is written.
 PackageOutcome BuildAudioPackage(const CDemoDoc& doc, const CarpetSettings& settings,
                                  const std::string& folder, const std::string& tempFolder,
                                  Prompt& prompt);

@@ -1,19 +1,22 @@
 #include "core/device/raw_exports.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "core/util/atomic_file.h"
+#include "core/util/text.h"
 
 namespace nilgo {
 
 int KnotsPerLine(const std::string& typed, int designWidth) {
-  const char* text = typed.c_str();
+  const std::string digits = AsciiDigits(typed);
+  const char* text = digits.c_str();
   char* end = nullptr;
   const double value = std::strtod(text, &end);
-  if (end == text || !(value >= 1)) return designWidth;
+  if (end == text || !std::isfinite(value) || !(value >= 1)) return designWidth;
   return value >= 2147483647.0 ? 2147483647 : int(value);
 }
 

@@ -5,6 +5,12 @@
 
 namespace nilgo {
 
+std::string ReaderCarpetFileFault(const CDemoDoc& doc) {
+  const DesignImage* image = doc.Background();
+  if (!image || !image->IsIndexed()) return "No indexed design to write";
+  return CarpetFileFault(*image);
+}
+
 std::vector<uint8_t> ReaderCarpetFile(const CDemoDoc& doc) {
   const DesignImage* image = doc.Background();
   if (!image || !image->IsIndexed()) return {};
@@ -15,11 +21,9 @@ bool WriteReaderCarpetFile(const CDemoDoc& doc, const std::string& tempFolder,
                            std::string& path, std::string& error) {
   path = tempFolder.empty() || tempFolder.back() == '/' ? tempFolder + kReaderCarpetFileName
                                                         : tempFolder + "/" + kReaderCarpetFileName;
+  error = ReaderCarpetFileFault(doc);
+  if (!error.empty()) return false;
   const std::vector<uint8_t> bytes = ReaderCarpetFile(doc);
-  if (bytes.empty()) {
-    error = "No indexed design to write";
-    return false;
-  }
   return WriteFileAtomically(path, bytes, error);
 }
 

@@ -62,19 +62,20 @@ bool ApplyDimensions(CDemoDoc& doc, const DimensionsDialogState& confirmed) {
       confirmed.CarpetNameLatin() != doc.carpetNameLatin) {
     doc.carpetName = confirmed.CarpetName();
     doc.carpetNameLatin = confirmed.CarpetNameLatin();
-    doc.SetModifiedFlag();
+    doc.MarkRecordChanged();
     changed = true;
   }
   DesignImage& image = *doc.Background();
   if (confirmed.Width() == image.GetWidth() && confirmed.Height() == image.GetHeight() &&
       int64_t(confirmed.Density()) == image.GetXDPM())
     return changed;
-  // The density is taken over even when the resample below fails: the user confirmed it.
+  // The snapshot comes first, so undo gives the old density back with the old knots. The
+  // density is taken over even when the resample below fails: the user confirmed it.
+  doc.RecordUndoSnapshot();
+  doc.SetModifiedFlag();
   image.SetXDPM(int(confirmed.Density()));
   image.SetYDPM(int(confirmed.Density()));
   RememberResizeMethod(confirmed.ResizeMethod());
-  doc.RecordUndoSnapshot();
-  doc.SetModifiedFlag();
   // Whatever method the list shows, the resample is the bilinear one; a failure leaves the
   // raster and its card untouched, so there is nothing to recount.
   if (image.Resample(confirmed.Width(), confirmed.Height())) {

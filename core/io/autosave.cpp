@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/io/companion.h"
+#include "core/io/design_files.h"
 #include "core/util/text.h"
 
 namespace nilgo {
@@ -20,6 +21,13 @@ bool AutosaveTicker::Tick(double now, int periodSeconds, const std::string& auto
   const bool save = last_ > 0 && !autosaveName.empty();
   last_ = now;
   return save;
+}
+
+void GiveAutosaveName(CDemoDoc& doc, int randomNumber) {
+  if (!doc.autosaveName.empty() || !doc.IsModified() || !doc.HasDesign()) return;
+  std::string name = ProposedSaveName(doc, true);
+  if (name.empty()) name = "design.bmp";
+  doc.autosaveName = MakeAutosaveName(name, randomNumber);
 }
 
 void DeleteAutosave(const CDemoDoc& doc, const std::string& autoRecoverFolder) {

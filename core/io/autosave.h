@@ -22,6 +22,12 @@ class AutosaveTicker {
   double last_ = 0;  // 0: the clock has not started
 };
 
+// A design with no automatic-save name that differs from any file (a new design, the photo's
+// design, the sample once changed) gets one, so the automatic save covers it as it covers a
+// design opened from a file: made from the name its first save would propose, as a BMP, which
+// keeps the whole design. A design with a name keeps it.
+void GiveAutosaveName(CDemoDoc& doc, int randomNumber);
+
 // Removes the automatic-save file of doc and its companion from the folder, when present.
 void DeleteAutosave(const CDemoDoc& doc, const std::string& autoRecoverFolder);
 

@@ -51,9 +51,15 @@ bool ReadCarpetFile(std::span<const uint8_t> bytes, CarpetFileContent& out, std:
   return true;
 }
 
+std::string CarpetFileFault(const DesignImage& image) {
+  if (image.GetWidth() > 0xFFFF || image.GetHeight() > 0xFFFF) return kCarpetFileTooLarge;
+  return {};
+}
+
 std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName,
                                      int colors) {
   std::vector<uint8_t> out;
+  if (!CarpetFileFault(image).empty()) return out;
   const int w = image.GetWidth(), h = image.GetHeight();
   if (colors < 0) colors = image.GetNumColors();
   colors = std::min(colors, kPaletteSize);

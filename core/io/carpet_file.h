@@ -24,10 +24,17 @@ struct CarpetFileContent {
 // allocated; a short or inconsistent file gives false with the reason.
 bool ReadCarpetFile(std::span<const uint8_t> bytes, CarpetFileContent& out, std::string& error);
 
+inline constexpr char kCarpetFileTooLarge[] =
+    "a carpet file holds at most 65535 knots a row and 65535 rows";
+
+// What keeps the design out of a carpet file, whose header holds its sizes in 16 bits: empty
+// when it fits, else kCarpetFileTooLarge (the sizes would be cut to a wrong carpet).
+std::string CarpetFileFault(const DesignImage& image);
+
 // The file the reader device and the sender expect, including the trailing table of 513
 // counting values. Each name character is the low 8 bits of its UTF-16 unit, at most 15 of
 // them; colors is how many colour triplets follow the knots (the image's colour count when
-// negative).
+// negative). Empty when CarpetFileFault names a fault.
 std::vector<uint8_t> WriteCarpetFile(const DesignImage& image, const std::string& latinName,
                                      int colors = -1);
 

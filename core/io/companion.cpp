@@ -93,15 +93,21 @@ std::string DefaultLatinName(const std::string& title) {
   return out;
 }
 
-void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::string& latinDefault) {
-  const CPrivateProfile ini(CompanionPath(designPath));
+std::string ReadCompanion(CDemoDoc& doc, const std::string& designPath,
+                          const std::string& latinDefault) {
+  const std::string companion = CompanionPath(designPath);
+  ProfileText ini;
+  std::string problem;
+  // A companion that cannot be read gives the defaults as a missing one does; only one too
+  // large to be ours is worth telling.
+  if (ini.Load(companion, problem) || problem != ProfileTooLargeText(companion)) problem.clear();
   const std::string title = FileTitle(designPath);
   doc.carpetName = Utf16ToUtf8(ini.GetString(kSection, u"CarpetName", Utf8ToUtf16(title)));
   doc.carpetNameLatin = Utf16ToUtf8(
       ini.GetString(kSection, u"CarpetNameLatin",
                     Utf8ToUtf16(latinDefault.empty() ? DefaultLatinName(title) : latinDefault)));
   DesignImage* image = doc.Background();
-  if (!image || !image->IsIndexed()) return;
+  if (!image || !image->IsIndexed()) return problem;
   // The 256 names are written whole, so they are read whole: the settings' length limit
   // would drop every name past the first few thousand letters.
   const std::u16string names = ini.GetWholeString(kSection, u"ColorNames", u"");
@@ -117,13 +123,14 @@ void ReadCompanion(CDemoDoc& doc, const std::string& designPath, const std::stri
     image->SetColorMaterial(i, YarnKind(digit >= u'0' && digit <= u'9' ? digit - u'0' : 0));
     start = caret + 1;
   }
-  if (i > 0) return;
+  if (i > 0) return problem;
   // Older companions keep one key per colour in two sections of their own.
   for (int k = 0; k < kPaletteSize; ++k) {
     const std::u16string key = Utf8ToUtf16(std::to_string(k));
     image->SetColorName(k, ini.GetString(u"Color Names", key, u""));
     image->SetColorMaterial(k, YarnKind(ini.GetInt(u"Color Material", key, 0)));
   }
+  return problem;
 }
 
 bool BuildCompanion(const CDemoDoc& doc, const std::string& companionPath,
@@ -167,7 +174,7 @@ CompanionMatch SettleCompanion(const std::string& designPath) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<std::string> target = InterruptedWriteTarget(it->path().filename().string());
     if (!target || (*target != name && *target != companionName)) continue;
-    if (!OlderThanThisProgram(it->path().string())) continue;
+    if (!InterruptedWriteIsStale(it->path().string())) continue;
     leftovers.push_back(it->path());
     if (*target == companionName && it->path().filename().string()[0] == '.')
       staged.push_back(it->path());
@@ -193,6 +200,12 @@ CompanionMatch SettleCompanion(const std::string& designPath) {
     }
   }
   for (const fs::path& leftover : leftovers) fs::remove(leftover, ec);
+  // The lock file of a writer that was killed: taken at once when no writer holds it, and
+  // removed when let go.
+  if (fs::exists(folder / ("." + name + ".lock"), ec)) {
+    SaveLock stale;
+    stale.Acquire(designPath, error, 0);
+  }
   return match;
 }
 

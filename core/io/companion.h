@@ -12,10 +12,12 @@ namespace nilgo {
 
 inline std::string CompanionPath(const std::string& designPath) { return designPath + ".ini"; }
 
-// Reads the companion of designPath into doc; missing files and keys give the defaults
-// derived from the file name (or latinDefault for the Latin name, when given).
-void ReadCompanion(CDemoDoc& doc, const std::string& designPath,
-                   const std::string& latinDefault = {});
+// Reads the companion of designPath into doc, the file once; missing files and keys give the
+// defaults derived from the file name (or latinDefault for the Latin name, when given). A
+// companion that cannot be read gives the defaults too, and the reason is returned for the
+// user (a companion far too large to be ours, kProfileTooLargeMessage); "" otherwise.
+std::string ReadCompanion(CDemoDoc& doc, const std::string& designPath,
+                          const std::string& latinDefault = {});
 
 // The bytes of companionPath with the "Carpet Setting" keys of doc written in, keeping every
 // other section and key already there, and the digest of designBytes, the design file the
@@ -38,11 +40,11 @@ enum class CompanionMatch {
 
 // Settles the companion of the design at designPath before it is read: completes a save that
 // was interrupted between its two renames, and removes what interrupted saves of this design
-// left behind, when it is older than this program (a save of this run may still be under way).
+// left behind, once their writer has ended (a live writer's save may still be under way).
 CompanionMatch SettleCompanion(const std::string& designPath);
 
 // The same for every design in folder that an interrupted save touched, and removes every other
-// temporary file of an interrupted write there (settings files too) older than this program.
+// temporary file of an interrupted write there (settings files too) whose writer has ended.
 // Start-up runs it over the folders the program itself writes into.
 void SweepInterruptedSaves(const std::string& folder);
 

@@ -136,12 +136,15 @@ OpenResult OpenDesignFile(const std::string& path, const OpenContext& context) {
   auto doc = makeDoc(std::move(frames.front()), name);
   doc->path = path;
   doc->autosaveName = MakeAutosaveName(path, random);
-  // The companion lies beside the real file of a link. A save cut short between its two
-  // renames is completed before the companion is read.
-  const std::string target = ResolvedPath(path);
+  // A save cut short between its two renames is completed before the companion is read. The
+  // companion is the one beside the name opened, where a save writes it, even when that name
+  // is a link.
+  const std::string& target = path;
   const CompanionMatch match = SettleCompanion(target);
   // The carpet file names its carpet; that name stands unless the companion gives another.
-  ReadCompanion(*doc, target, type == kTypeCarpetFile ? latinName : std::string());
+  const std::string companionProblem =
+      ReadCompanion(*doc, target, type == kTypeCarpetFile ? latinName : std::string());
+  if (!companionProblem.empty()) prompt.Message(companionProblem);
   if (match == CompanionMatch::kMismatch && doc->Background()->IsIndexed()) {
     char text[1024];
     std::snprintf(text, sizeof text, kCompanionMismatchMessage, name.c_str());
@@ -194,11 +197,18 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   // The design and its companion are both staged beside the old ones before either takes its
   // place, so a full disk or a failed write leaves the previous pair as it was. The design is
   // renamed first; the companion records the design bytes it belongs to, so a process killed
-  // between the two renames leaves a pair that opening completes (SettleCompanion). Through a
-  // symbolic link both land beside the real file. A companion names the colours of a palette;
-  // beside a file that kept none it would describe colours the file no longer has.
-  const std::string target = ResolvedPath(path);
+  // between the two renames leaves a pair that opening completes (SettleCompanion). A design
+  // or companion that is a symbolic link is replaced, never written through. One save of a
+  // design at a time: a second writer waits for the lock, so a pair is never one writer's
+  // design with the other's companion. A companion names the colours of a palette; beside a
+  // file that kept none it would describe colours the file no longer has.
+  const std::string& target = path;
   const std::string companionPath = CompanionPath(target);
+  SaveLock lock;
+  if (!lock.Acquire(target, error)) {
+    prompt.Message(kErrorOnSave + error);
+    return false;
+  }
   const bool withCompanion =
       image->IsIndexed() && !toTrueColor && keeping == DesignKeeping::Palette;
   if (withCompanion) SettleCompanion(target);
@@ -211,6 +221,12 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
     prompt.Message(kErrorOnSave + error);
     return false;
   }
+  // A companion beside a file that now keeps none (a true-colour picture saved over an 8-bit
+  // design) would lend the file the old carpet's names; it goes with the old file.
+  if (!withCompanion) {
+    std::error_code ec;
+    std::filesystem::remove(companionPath, ec);
+  }
   if (toTrueColor && kind == SaveKind::User) {
     image->IncreaseBpp24();
     doc.RebuildColorCard();
@@ -218,18 +234,34 @@ bool SaveDesignFile(CDemoDoc& doc, const std::string& path, const CarpetSettings
   return true;
 }
 
+std::string ProposedSaveName(const CDemoDoc& doc, bool asTitled) {
+  std::filesystem::path proposed;
+  if (!doc.path.empty()) {
+    const std::filesystem::path p(doc.path);
+    proposed = p.parent_path() / p.stem();
+  } else if (!doc.proposedPath.empty()) {
+    return doc.proposedPath;
+  } else if (asTitled) {
+    std::string title = doc.title.substr(0, doc.title.find_first_of(":/\\"));
+    if (title.size() > 256) title.resize(256);
+    if (title.empty()) return {};
+    proposed = title;
+  } else {
+    return {};
+  }
+  return proposed.string() + ".bmp";
+}
+
+bool SaveDropsCard(const CDemoDoc& doc, int type) {
+  const DesignImage* image = doc.Background();
+  return image && image->IsValid() && image->IsIndexed() &&
+         KeepingOfType(type) != DesignKeeping::Palette;
+}
+
 bool SaveWithPrompt(CDemoDoc& doc, const SaveRequest& request, const CarpetSettings& settings,
                     Prompt& prompt) {
   std::string target = request.path;
-  if (target.empty() || !CanSaveType(TypeFromPath(target))) {
-    std::string proposed;
-    if (!doc.path.empty()) {
-      const std::filesystem::path p(doc.path);
-      proposed = (p.parent_path() / p.stem()).string();
-    } else if (request.replace) {
-      proposed = doc.title.substr(0, doc.title.find_first_of(":/\\"));
-      if (proposed.size() > 256) proposed.resize(256);
-    }
+  auto askName = [&](const std::string& proposed) {
     if (!request.askName) return false;
     const std::optional<std::string> chosen = request.askName(proposed);
     if (!chosen || chosen->empty()) return false;
@@ -237,17 +269,39 @@ bool SaveWithPrompt(CDemoDoc& doc, const SaveRequest& request, const CarpetSetti
     if (DesignImage* image = doc.Background()) image->SelectionDelete();
     doc.selection.Clear();
     doc.RebuildColorCard();
+    return true;
+  };
+  if ((target.empty() || !CanSaveType(TypeFromPath(target))) &&
+      !askName(ProposedSaveName(doc, request.replace)))
+    return false;
+  SaveKind kind = SaveKind::User;
+  // The design's card is worth a question before a file that cannot keep it is written; a
+  // BMP keeps everything.
+  while (SaveDropsCard(doc, TypeFromPath(target))) {
+    std::string question = kCardNotKeptQuestion;
+    if (KeepingOfType(TypeFromPath(target)) == DesignKeeping::Nothing)
+      question += kCardNotKeptColoursLine;
+    question += kCardNotKeptAsk;
+    const int answer =
+        prompt.AskChoice(question, {kSaveAsBmpAnswer, kPictureOnlyAnswer, kCardQuestionCancel});
+    if (answer == 1) {
+      kind = SaveKind::Picture;
+      break;
+    }
+    const std::filesystem::path chosen(target);
+    if (answer != 0 || !askName((chosen.parent_path() / chosen.stem()).string() + ".bmp"))
+      return false;
   }
-  const bool wasModified = doc.IsModified();
-  if (!SaveDesignFile(doc, target, settings, prompt)) return false;
+  if (request.writing) request.writing();
+  if (!SaveDesignFile(doc, target, settings, prompt, kind)) return false;
+  // Only the picture went out, or a copy: the design is still what it was, unsaved as it was,
+  // and its automatic save still stands for it.
+  if (kind == SaveKind::Picture || !request.replace) return true;
   DeleteAutosave(doc, request.autoRecoverFolder);
   doc.SetModifiedFlag(false);
-  if (request.replace) {
-    doc.path = target;
-    doc.title = FileName(target);
-  } else {
-    doc.SetModifiedFlag(wasModified);
-  }
+  doc.path = target;
+  doc.proposedPath.clear();
+  doc.title = FileName(target);
   return true;
 }
 

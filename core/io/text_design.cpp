@@ -41,6 +41,12 @@ int32_t Read32(const uint8_t* p) {
 }  // namespace
 
 bool ReadTextDesign(std::span<const uint8_t> bytes, DesignImage& out, std::string& error) {
+  // An empty file is no design, as for every other reader; without this it would open as a
+  // blank design of the default size.
+  if (bytes.empty()) {
+    error = "The file is empty";
+    return false;
+  }
   static constexpr uint8_t kMarker[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   const auto found = std::search(bytes.begin(), bytes.end(), kMarker, kMarker + 4);
   const size_t recordsAt = size_t(found - bytes.begin());

@@ -13,7 +13,8 @@ inline constexpr char kTextDesignNotOpened[] = "The file fscanf.out was not open
 inline constexpr int kTextDesignDefaultSize = 500;
 
 // Builds the knot raster; its palette stays all disabled until colours come from a picture.
-// Records that name rows, columns or colours outside the raster write nothing.
+// Records that name rows, columns or colours outside the raster write nothing. An empty file
+// is refused ("The file is empty").
 bool ReadTextDesign(std::span<const uint8_t> bytes, DesignImage& out, std::string& error);
 
 }  // namespace nilgo

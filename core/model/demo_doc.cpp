@@ -37,7 +37,8 @@ int CDemoDoc::AddColor(uint32_t color) {
   DesignImage* image = Image();
   if (!image || !image->IsIndexed()) return -1;
   for (int i = 0; i < kPaletteSize; ++i) {
-    if (image->colorCard[i].IsEnable()) continue;
+    // A slot marked empty that knots still use is taken: a new colour there would recolour them.
+    if (image->colorCard[i].IsEnable() || image->colorCard[i].knotCount > 0) continue;
     image->colorCard[i].SetC(color);
     image->SetPaletteColorValue(i, color);
     return i;
@@ -52,7 +53,15 @@ void CDemoDoc::RebuildColorCard(const ProgressFn& progress) {
 
 void CDemoDoc::RefreshColorCardList() {
   const DesignImage* image = Image();
-  auto enabled = [&](int i) { return image && image->IsIndexed() && image->colorCard[i].IsEnable(); };
+  // A slot is on the card when it holds a colour or when knots of the design use it: knots on
+  // a slot marked empty are still knots of the carpet, and the card, the counts, the
+  // colour-priority text and its import must all see them. In a floating layer an empty slot
+  // is a hole through which the design shows, not a colour.
+  const bool background = activeLayer == 0;
+  auto enabled = [&](int i) {
+    return image && image->IsIndexed() &&
+           (image->colorCard[i].IsEnable() || (background && image->colorCard[i].knotCount > 0));
+  };
   std::array<bool, kPaletteSize> listed{};
   std::vector<int> rows;
   rows.reserve(kPaletteSize);
@@ -113,9 +122,17 @@ void CDemoDoc::RecordUndoSnapshot(bool evenWithLayer) {
   }
   undo.Record(*image);
   // A full history let its oldest state go: the orders move down with the states.
-  if (level == UndoHistory::kSlots)
+  if (level == UndoHistory::kSlots) {
     std::rotate(undoCardLists_.begin(), undoCardLists_.begin() + 1, undoCardLists_.end());
+    std::rotate(undoStateNumbers_.begin(), undoStateNumbers_.begin() + 1,
+                undoStateNumbers_.end());
+  }
   undoCardLists_[size_t(undo.Level() - 1)] = colorCardList_;
+  // The state before the change goes into the history with its number; the change that
+  // follows (SetModifiedFlag) gives the design a new one, even if it happens to look like an
+  // older state.
+  undoStateNumbers_[size_t(undo.Level() - 1)] = stateNumber_;
+  changeAfterSnapshot_ = true;
 }
 
 bool CDemoDoc::CanUndo() const { return HasDesign() && activeLayer == 0 && undo.CanUndo(); }
@@ -125,6 +142,7 @@ bool CDemoDoc::CanRedo() const { return HasDesign() && activeLayer == 0 && undo.
 bool CDemoDoc::Undo() {
   if (!CanUndo() || !undo.Undo(*Background())) return false;
   colorCardList_.swap(undoCardLists_[size_t(undo.Level())]);
+  std::swap(stateNumber_, undoStateNumbers_[size_t(undo.Level())]);
   RefreshAfterExchange();
   return true;
 }
@@ -133,8 +151,32 @@ bool CDemoDoc::Redo() {
   const int level = undo.Level();
   if (!CanRedo() || !undo.Redo(*Background())) return false;
   colorCardList_.swap(undoCardLists_[size_t(level)]);
+  std::swap(stateNumber_, undoStateNumbers_[size_t(level)]);
   RefreshAfterExchange();
   return true;
+}
+
+bool CDemoDoc::IsModified() const {
+  return recordDiffers_ || stateNumber_ != savedStateNumber_;
+}
+
+void CDemoDoc::SetModifiedFlag(bool modified) {
+  if (!modified) {
+    savedStateNumber_ = stateNumber_;
+    recordDiffers_ = false;
+    changeAfterSnapshot_ = false;
+  } else if (changeAfterSnapshot_ || stateNumber_ == savedStateNumber_) {
+    // The first change after a snapshot, or a change with none before it (a new design, a
+    // recovered one) that leaves the saved state, is a new state; the further marks of the
+    // same change (every dab of a stroke) keep its number.
+    stateNumber_ = StateNumber();
+    changeAfterSnapshot_ = false;
+  }
+}
+
+void CDemoDoc::MarkRecordChanged() {
+  recordDiffers_ = true;
+  SetModifiedFlag(true);
 }
 
 void CDemoDoc::RefreshAfterExchange() {

@@ -80,12 +80,13 @@ class CDemoDoc {
   // The counting knot write; views are told through NotifyKnots by whoever writes many.
   void SetKnot(int x, int y, uint8_t index);
   void SetCardColor(int index, uint32_t color);
-  // Puts the colour in the lowest empty slot and returns its index; a full card is refused
-  // with -1 and nothing changes.
+  // Puts the colour in the lowest empty slot no knot uses and returns its index; a full card
+  // is refused with -1 and nothing changes.
   int AddColor(uint32_t color);
   void RebuildColorCard(const ProgressFn& progress = {});
-  // Rows keep their places, new enabled colours are appended, disabled ones leave; then the
-  // eligible colours and the current colour are brought up to date.
+  // Rows keep their places, new colours are appended, slots that hold neither a colour nor
+  // (in the background design) a knot leave; then the eligible colours and the current colour
+  // are brought up to date.
   void RefreshColorCardList();
   const std::vector<int>& ColorCardList() const { return colorCardList_; }
   void SetColorCardList(std::vector<int> rows) { colorCardList_ = std::move(rows); }
@@ -127,8 +128,17 @@ class CDemoDoc {
   void UpdateAllViews(int hint = kHintAll, KnotBox box = {}) const;
   void NotifyKnots(const KnotBox& box) const { UpdateAllViews(kHintKnots, box); }
   void NotifyStrokeKnots(const KnotBox& box) const { UpdateAllViews(kHintStrokeKnots, box); }
-  void SetModifiedFlag(bool modified = true) { this->modified = modified; }
-  bool IsModified() const { return modified; }
+  // --- the file's state ----------------------------------------------------------------
+  // The design differs from what its file holds: set by any change, by undo or redo leaving
+  // the state last saved, cleared when they return to it. The carpet record is not in the
+  // undo history, so a change of it keeps the design modified whatever undo does, until the
+  // next save.
+  bool IsModified() const;
+  // true: the design (or its record) has just changed. false: it now matches its file, as
+  // after a save or an open; undo and redo that come back to this state clear the mark again.
+  void SetModifiedFlag(bool modified = true);
+  // The carpet record (its names) changed: no undo or redo brings the saved state back.
+  void MarkRecordChanged();
 
   int activeLayer = 0;
   std::string carpetName;
@@ -137,6 +147,9 @@ class CDemoDoc {
   std::string autosaveName;
   std::string title;
   std::string path;  // empty until opened from or saved to a file
+  // For a design without a file that was made from one (a photo's design): the file its first
+  // save proposes, beside the original and never over it.
+  std::string proposedPath;
   double zoom = 1.0;
   SelectionOutline selection;
   int currentColorIndex = -1;
@@ -144,7 +157,6 @@ class CDemoDoc {
   bool tickMaskShown = false;
   bool maskBlink = false;
   bool autoScroll = false;
-  bool modified = false;
   ColorMetric metric = ColorMetric::Components;
   UndoHistory undo;
 
@@ -155,6 +167,16 @@ class CDemoDoc {
   std::vector<int> colorCardList_;
   // The card order beside each state of the undo history, slot for slot.
   std::array<std::vector<int>, UndoHistory::kSlots> undoCardLists_;
+  // Every state of the design gets a number of its own, so "the state last saved" is one
+  // number to compare: the current state's, the one beside each slot of the undo history and
+  // the saved one.
+  uint64_t StateNumber() { return ++lastStateNumber_; }
+  uint64_t lastStateNumber_ = 0;
+  uint64_t stateNumber_ = 0;
+  uint64_t savedStateNumber_ = 0;
+  std::array<uint64_t, UndoHistory::kSlots> undoStateNumbers_{};
+  bool recordDiffers_ = false;  // the carpet record changed since the last save
+  bool changeAfterSnapshot_ = false;  // a snapshot was taken; its change is still to be marked
   uint32_t lastActiveColor_ = MakeColor(255, 255, 255);
   std::vector<DocumentObserver*> observers_;
 };

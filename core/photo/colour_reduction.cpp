@@ -460,6 +460,12 @@ class CellMap {
 // its neighbours (7/16 ahead, 3/16, 5/16, 1/16 in the next row), each row walked in the
 // opposite direction of the last, and the nearest colour of a diffused value is looked up by
 // the centre of its cell.
+// A knot whose picture colour is a palette colour takes it exactly and passes no error on: the
+// error that reaches it is dropped there. Without that, the error carried into a flat field of
+// a palette colour is passed on whole from knot to knot (the field's own knots add none) and
+// comes out, wherever enough has gathered, as wedges of another colour reaching across the
+// field; the dithering of shaded areas, where picture colours seldom fall exactly on the
+// palette, is left as it was.
 bool MapKnots(const DesignImage& picture, const Histogram& h, const std::vector<uint32_t>& palette,
               bool diffuse, DesignImage& design, const ReductionProgress& progress) {
   std::vector<LabColour> labs;
@@ -468,9 +474,19 @@ bool MapKnots(const DesignImage& picture, const Histogram& h, const std::vector<
   std::unique_ptr<CellMap> cells;
   std::vector<uint16_t> table;
   std::vector<float> errThis, errNext;
+  // The palette's own colours, and the cells they lie in, so most knots are told apart from
+  // them by one look at a bit.
+  std::vector<bool> cellHoldsPaletteColour;
+  std::unordered_map<uint32_t, uint16_t> paletteIndexOf;
   if (diffuse) {
     table.assign(kCells, kUnmapped);
     errThis.assign(size_t(w + 2) * 3, 0.f), errNext.assign(size_t(w + 2) * 3, 0.f);
+    cellHoldsPaletteColour.assign(kCells, false);
+    for (size_t i = palette.size(); i-- > 0;) {
+      const uint32_t c = palette[i] & 0xFFFFFFu;
+      paletteIndexOf[c] = uint16_t(i);  // the lowest index of a colour listed twice
+      cellHoldsPaletteColour[size_t(CellOfRgb(ColorR(c), ColorG(c), ColorB(c)))] = true;
+    }
   } else {
     cells = std::make_unique<CellMap>(h, labs);
   }
@@ -498,6 +514,13 @@ bool MapKnots(const DesignImage& picture, const Histogram& h, const std::vector<
         const int x = forward ? i : w - 1 - i;
         const int step = forward ? 1 : -1;
         const uint8_t* px = p + size_t(x) * 3;
+        if (cellHoldsPaletteColour[size_t(CellOfRgb(px[2], px[1], px[0]))]) {
+          const auto exact = paletteIndexOf.find(MakeColor(px[2], px[1], px[0]));
+          if (exact != paletteIndexOf.end()) {
+            out[x] = uint8_t(exact->second);
+            continue;
+          }
+        }
         float* e = &errThis[size_t(x + 1) * 3];
         const int r = std::clamp(int(std::lround(px[2] + e[0])), 0, 255);
         const int g = std::clamp(int(std::lround(px[1] + e[1])), 0, 255);

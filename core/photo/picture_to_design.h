@@ -1,6 +1,7 @@
 #pragma once
-// The command that turns an open true-colour picture into its design, as one undo step: undo
-// brings the photograph back whole.
+// The command that turns an open true-colour picture into a design of its own: the picture
+// stays open and tied to its file, and the design is a new, unsaved one.
+#include <memory>
 #include <vector>
 
 #include "core/imaging/design_image.h"
@@ -9,13 +10,17 @@
 
 namespace nilgo {
 
+// Added to the name a design of a photo kept as a BMP proposes, so it never proposes the photo.
+inline constexpr char kDesignSuffix[] = "-نقشه.bmp";
+
 // The command is offered for a document whose design is a true-colour picture.
 bool CanMakeDesignFromPicture(const CDemoDoc& doc);
 
-// Puts design (an 8-bit result of ReduceColours) in place of the picture, records the step,
-// rebuilds the colour card and redraws as after a change of size. False, changing nothing,
-// when the command is not offered or design is not an 8-bit design.
-bool MakeDesignFromPicture(CDemoDoc& doc, DesignImage design);
+// A new document holding design (an 8-bit result of ReduceColours) with its colour card and the
+// picture's carpet names, modified and without a file; its first save proposes the picture's
+// name as a BMP in the picture's folder, never the picture's own file. The picture's document
+// is not changed. Null when the command is not offered or design is not an 8-bit design.
+std::unique_ptr<CDemoDoc> MakeDesignFromPicture(const CDemoDoc& picture, DesignImage design);
 
 // The colours a design's card gives a reduction to keep: the ticked colours of its card, or
 // every enabled one when none is ticked, in card order, with their names and yarn kinds.

@@ -221,6 +221,8 @@ void TraditionalMapLayout::LayOut(CXDC& c, const PageContext& context) {
   // A cell narrower than a hundredth of a millimetre would never reach the page's edge.
   if (cell <= 0) return;
 
+  const bool wholeJob = wholeJobNext_;
+  wholeJobNext_ = false;
   bool reachedEnd = true;
   for (int i = 0; i < h; ++i) {
     if (c.OnTarget()) surface.SetTextColor(kBlack);
@@ -252,9 +254,10 @@ void TraditionalMapLayout::LayOut(CXDC& c, const PageContext& context) {
       c.SetX(c.X() - c.Left() + cell);
       if (c.X() > wrapAt) c.NewLine(cell);
     }
-    // Nothing after this row can fall on the page being drawn; the pages after it are found
-    // as they are asked for.
-    if (c.Page() > context.page && i + 1 < h) {
+    // A cancelled job, or nothing after this row can fall on the page being drawn; the pages
+    // after it are found as they are asked for.
+    if ((context.progress && !context.progress({i + 1, 1, h, c.Page()})) ||
+        (c.Page() > context.page && i + 1 < h && !wholeJob)) {
       reachedEnd = false;
       break;
     }

@@ -58,6 +58,10 @@ class TraditionalMapLayout : public PageLayout {
   static constexpr int kHeadingIndent = 500;
   int Kind() const override { return kPrintTraditionalMap; }
   void LayOut(CXDC& cursor, const PageContext& context) override;
+  void LayOutWholeJobNext() override { wholeJobNext_ = true; }
+
+ private:
+  bool wholeJobNext_ = false;
 };
 
 }  // namespace nilgo

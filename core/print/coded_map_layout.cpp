@@ -275,16 +275,15 @@ void CodedMapLayout::LayOut(CXDC& c, const PageContext& context) {
       }
     }
 
-    if (context.progress) context.progress(FormatText(kProgressFormat, "", b));
-    // Nothing later in the job can fall on page p.
-    if (p < c.Page() && !fullLayoutPass) {
+    // A cancelled job, or nothing later in the job can fall on page p.
+    if ((context.progress && !context.progress({b, range.fromRow, range.toRow, c.Page()})) ||
+        (p < c.Page() && !fullLayoutPass)) {
       reachedEnd = false;
       break;
     }
   }
   c.onFlowBreak = nullptr;
   if (reachedEnd) c.EndFlow();
-  if (context.progress) context.progress({});
   fullLayoutPass = false;
 }
 

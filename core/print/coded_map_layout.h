@@ -54,6 +54,7 @@ class CodedMapLayout : public PageLayout {
   // The group size may have changed: a fresh table, and the next rendering runs to the end.
   void SettingsChanged(const CDemoDoc& doc, const CarpetSettings& settings) override;
   void LayOut(CXDC& cursor, const PageContext& context) override;
+  void LayOutWholeJobNext() override { fullLayoutPass = true; }
 
   const CodedMapRange& Range() const { return range_; }
   // Start page of each group of DasteRaj rows, group g holding rows g·D + 1 to (g + 1)·D;

@@ -43,6 +43,19 @@ struct PreviewPageRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Where a long layout has got to: the row it has just laid out (rows numbered as the job
+// prints them), the first and last rows of the job, and the page the row ended on.
+struct LayoutProgress {
+  int row = 0;
+  int firstRow = 0;
+  int lastRow = 0;
+  int page = 1;
+};
+
+// Hears a long layout's progress; false when the job has been cancelled, and the layout then
+// stops where it is.
+using LayoutWatch = std::function<bool(const LayoutProgress&)>;
+
 // What a layout sees while it lays out one page.
 struct PageContext {
   const CDemoDoc& doc;
@@ -56,9 +69,8 @@ struct PageContext {
   bool preview = false;     // drawn for the preview on screen, not for paper
   std::array<Pen, 3> gridPens{};
   Pen thinPen{};
-  // Progress of a long layout, shown at the top-left of the design's window; an empty text
-  // erases it.
-  std::function<void(std::string_view)> progress;
+  // Progress of a long layout, row by row; empty when nobody asks.
+  LayoutWatch progress;
 };
 
 class PageLayout {
@@ -76,6 +88,9 @@ class PageLayout {
   virtual void SettingsChanged(const CDemoDoc&, const CarpetSettings&) {}
   // Lays the content out with the cursor, drawing only what falls on the context's page.
   virtual void LayOut(CXDC& cursor, const PageContext& context) = 0;
+  // The next rendering lays the whole job out, whatever its page, so that it counts every
+  // page. Layouts that always do need nothing here.
+  virtual void LayOutWholeJobNext() {}
 };
 
 }  // namespace nilgo

@@ -1,9 +1,11 @@
 #include "core/print/print_engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/model/demo_doc.h"
+#include "core/print/measure_only_surface.h"
 #include "core/print/print_format.h"
 #include "core/print/print_texts.h"
 #include "core/settings/carpet_settings.h"
@@ -68,11 +70,36 @@ void PrintEngine::Prepare() {
 void PrintEngine::BeginJob() {
   // Pages are counted afresh: the job may be laid out on another page than the last time.
   pageCount_ = 1;
+  cancelled_ = false;
   if (layout_) layout_->BeginJob(doc_, settings_);
 }
 
 void PrintEngine::EndJob() {
   if (layout_) layout_->EndJob();
+}
+
+int PrintEngine::CountPages(Surface& surface) {
+  MeasureOnlySurface measuring(surface);
+  if (layout_) layout_->LayOutWholeJobNext();
+  RenderPage(measuring, 1);
+  return pageCount_;
+}
+
+int PrintEngine::PrintPages(Surface& surface, int first, int last,
+                            const std::function<bool(int, int)>& pageDone) {
+  Prepare();
+  // A new job: pages are counted again on this page, and the first rendering runs the layout
+  // to its end, so the loop below sees every page.
+  BeginJob();
+  first = std::max(first, 1);
+  // A range is counted first, so it ends where the job does, whichever page it starts on.
+  if (first > 1 || last < INT_MAX) CountPages(surface);
+  for (int p = first; !cancelled_ && p <= std::min(last, pageCount_); ++p) {
+    RenderPage(surface, p);
+    if (pageDone && !cancelled_ && !pageDone(p, pageCount_)) cancelled_ = true;
+  }
+  EndJob();
+  return pageCount_;
 }
 
 void PrintEngine::SettingsChanged() {
@@ -118,7 +145,12 @@ void PrintEngine::RenderPage(Surface& surface, int page) {
                       .preview = previewing,
                       .gridPens = {},
                       .thinPen = {},
-                      .progress = progress};
+                      .progress = {}};
+  if (progress)
+    context.progress = [this](const LayoutProgress& at) {
+      if (!cancelled_ && !progress(at)) cancelled_ = true;
+      return !cancelled_;
+    };
   cursor.MakeFont(kFontCell1, int(d / 3));
   cursor.MakeFont(kFontCell2, int(d / 4));
   cursor.MakeFont(kFontCell3, int(d / 5));

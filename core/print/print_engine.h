@@ -38,6 +38,20 @@ class PrintEngine {
   void RenderPage(Surface& surface, int page);
   void EndJob();
 
+  // Lays the whole job out on the surface's page without drawing anything, so that
+  // PageCount() is the job's number of pages. Call it between BeginJob and EndJob.
+  int CountPages(Surface& surface);
+
+  // A whole job onto a device, from preparing to ending it: pages first..last, as far as the
+  // job reaches, each between the surface's BeginPage and EndPage. A range short of the whole
+  // job has its pages counted first, so it prints what a run from page 1 prints there.
+  // pageDone, when given, hears each page as it is drawn, with the pages known so far, and
+  // stops the job by returning false. Returns the job's page count.
+  int PrintPages(Surface& surface, int first, int last,
+                 const std::function<bool(int page, int pages)>& pageDone = {});
+  // Whether the last rendering or job was stopped by progress or pageDone returning false.
+  bool Cancelled() const { return cancelled_; }
+
   // The settings sheet was confirmed: new frame text, and pages are counted again.
   void SettingsChanged();
 
@@ -51,8 +65,8 @@ class PrintEngine {
   bool previewing = false;
   // The program's version, printed after "NK " at the bottom left of every page.
   std::string versionText;
-  // Progress of long layouts (see PageContext::progress).
-  std::function<void(std::string_view)> progress;
+  // Progress of long layouts, and the way to cancel them (see PageContext::progress).
+  LayoutWatch progress;
 
  private:
   void DrawFooter(Surface& surface, int page);
@@ -62,6 +76,7 @@ class PrintEngine {
   const CarpetSettings& settings_;
   std::unique_ptr<PageLayout> layout_;
   int pageCount_ = 1;
+  bool cancelled_ = false;
   std::string frameText_;
 };
 

@@ -53,7 +53,6 @@ inline constexpr char kColorLabel[] = "رنگ";
 // After the row word at the top of a column that goes on with a row begun before it.
 inline constexpr char kRowContinuedLabel[] = "(ادامه)";
 inline constexpr char kKnotCountFormat[] = "(%c%dگره)";
-inline constexpr char kProgressFormat[] = "محاسبه لايه %d";
 
 // Range dialog.
 inline constexpr char kRangeDialogTitle[] = "انتخاب محدوده";

@@ -157,8 +157,12 @@ int32_t StoredQuality(double quality) {
 
 CarpetSettings::CarpetSettings() { ResetToDefaults(); }
 
-void CarpetSettings::LoadSettings(const std::string& path) {
-  const CPrivateProfile profile(path);
+std::string CarpetSettings::LoadSettings(const std::string& path) {
+  ProfileText profile;
+  std::string problem;
+  // An unreadable file gives the defaults without a word, as a missing one does.
+  if (path.empty() || profile.Load(path, problem) || problem != ProfileTooLargeText(path))
+    problem.clear();
   for (const SettingKey& key : kKeys) {
     if (const auto* field = std::get_if<IntField>(&key.field)) {
       this->*(*field) = profile.GetInt(kCarpetSettingSection, key.name, key.number);
@@ -168,6 +172,7 @@ void CarpetSettings::LoadSettings(const std::string& path) {
       this->*(*text) = profile.GetString(kCarpetSettingSection, key.name, key.text);
     }
   }
+  return problem;
 }
 
 bool CarpetSettings::SaveSettings(const std::string& path, std::string& error) const {

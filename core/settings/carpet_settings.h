@@ -20,9 +20,11 @@ struct CarpetSettings {
   // Every key at its default.
   CarpetSettings();
 
-  // Reads every key from the INI file at `path` (UTF-8), each falling back to its default;
-  // an empty or missing path gives the defaults throughout.
-  void LoadSettings(const std::string& path);
+  // Reads every key from the INI file at `path` (UTF-8), the file once, each falling back to
+  // its default; an empty or missing path gives the defaults throughout, and so does a file
+  // too large to be a settings file (then kProfileTooLargeMessage is returned for the user;
+  // otherwise "").
+  std::string LoadSettings(const std::string& path);
   // Writes every key to the INI file at `path` in one step, keeping its other sections. False
   // with error when the file could not be read or written; the old file then stands whole.
   bool SaveSettings(const std::string& path, std::string& error) const;

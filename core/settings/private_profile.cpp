@@ -1,5 +1,6 @@
 #include "core/settings/private_profile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@ enum class FileState {
   kMissing,     // no such file: reads give defaults, a write creates it
   kUnreadable,  // exists but cannot be read: reads give defaults, writes leave it alone
   kForeign,     // readable but not UTF-16LE with a mark: holds nothing, a write replaces it
+  kTooLarge,    // larger than kMaxProfileBytes: reads give defaults, writes leave it alone
   kText,
 };
 
@@ -69,7 +72,7 @@ ProfileFile DecodeProfileBytes(std::string_view bytes) {
     return result;
   }
   std::string_view utf8(bytes);
-  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
   if (!IsValidUtf8(utf8)) return {FileState::kForeign, {}};
   return {FileState::kText, Utf8ToUtf16(utf8)};
 }
@@ -81,6 +84,9 @@ ProfileFile ReadProfileFile(const std::string& path) {
   const fs::file_status status = fs::status(file, ec);
   if (status.type() == fs::file_type::not_found) return {};
   if (ec || !fs::is_regular_file(status)) return {FileState::kUnreadable, {}};
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec) return {FileState::kUnreadable, {}};
+  if (size > kMaxProfileBytes) return {FileState::kTooLarge, {}};
   std::ifstream in(file, std::ios::binary);
   if (!in) return {FileState::kUnreadable, {}};
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -258,6 +264,12 @@ void EditValue(std::u16string& text, std::u16string_view section, std::u16string
 
 }  // namespace
 
+std::string ProfileTooLargeText(const std::string& path) {
+  std::string text = kProfileTooLargeMessage;
+  text.replace(text.find("%s"), 2, path);
+  return text;
+}
+
 CPrivateProfile::CPrivateProfile(std::string path) : path_(std::move(path)) {}
 
 std::u16string CPrivateProfile::GetString(std::u16string_view section, std::u16string_view key,
@@ -294,7 +306,58 @@ bool CPrivateProfile::WriteInt(std::u16string_view section, std::u16string_view 
   return WriteString(section, key, Utf8ToUtf16(std::to_string(value)));
 }
 
+// Each key of the text by its section, as Locate finds it: only the first section of a name
+// and the first key of a name within it count. Names are lower-cased (ASCII) and joined by a
+// line feed, which no name can hold.
+struct ProfileText::Index {
+  std::unordered_map<std::u16string, std::u16string_view> values;
+
+  static std::u16string Name(std::u16string_view section, std::u16string_view key) {
+    std::u16string name;
+    name.reserve(section.size() + key.size() + 1);
+    const auto lower = [](char16_t c) {
+      return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    };
+    for (const char16_t c : section) name.push_back(lower(c));
+    name.push_back(u'\n');
+    for (const char16_t c : key) name.push_back(lower(c));
+    return name;
+  }
+
+  explicit Index(std::u16string_view text) {
+    std::vector<std::u16string> seen;
+    std::optional<std::u16string_view> section;  // none before the first or in a repeated one
+    for (const Line& l : SplitLines(text)) {
+      const std::u16string_view line = Trim(text.substr(l.begin, l.end - l.begin));
+      std::u16string_view name, value;
+      if (ParseSection(line, &name)) {
+        const std::u16string lowered = Name(name, u"");
+        const bool first = std::find(seen.begin(), seen.end(), lowered) == seen.end();
+        if (first) seen.push_back(lowered);
+        section = first ? std::optional(name) : std::nullopt;
+        continue;
+      }
+      if (section && ParseEntry(line, &name, &value)) values.emplace(Name(*section, name), value);
+    }
+  }
+};
+
+ProfileText::ProfileText() = default;
+ProfileText::~ProfileText() = default;
+
+std::optional<std::u16string_view> ProfileText::Find(std::u16string_view section,
+                                                     std::u16string_view key) const {
+  section = Trim(section);
+  key = Trim(key);
+  if (section.empty() || key.empty()) return std::nullopt;
+  if (!index_) index_ = std::make_unique<Index>(text_);
+  const auto found = index_->values.find(Index::Name(section, key));
+  if (found == index_->values.end()) return std::nullopt;
+  return found->second;
+}
+
 bool ProfileText::Load(const std::string& path, std::string& error) {
+  index_.reset();
   text_.clear();
   if (path.empty()) {
     error = "Cannot write settings: no file name";
@@ -306,6 +369,10 @@ bool ProfileText::Load(const std::string& path, std::string& error) {
       error = "Cannot read file " + path;
       return false;
     }
+    if (file.state == FileState::kTooLarge) {
+      error = ProfileTooLargeText(path);
+      return false;
+    }
     if (file.state == FileState::kText) text_ = std::move(file.text);
     return true;
   } catch (const std::exception&) {
@@ -315,6 +382,7 @@ bool ProfileText::Load(const std::string& path, std::string& error) {
 }
 
 void ProfileText::LoadBytes(std::span<const uint8_t> bytes) {
+  index_.reset();
   ProfileFile file =
       DecodeProfileBytes({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   text_ = file.state == FileState::kText ? std::move(file.text) : std::u16string();
@@ -322,13 +390,27 @@ void ProfileText::LoadBytes(std::span<const uint8_t> bytes) {
 
 std::u16string ProfileText::GetString(std::u16string_view section, std::u16string_view key,
                                       std::u16string_view def) const {
-  std::optional<std::u16string> raw =
-      ValueIn(text_, section, key, CPrivateProfile::kMaxValueLength);
-  return CPrivateProfile::DecodeText(raw ? *raw : CPrivateProfile::EncodeText(def));
+  const std::optional<std::u16string_view> raw = Find(section, key);
+  return CPrivateProfile::DecodeText(raw ? raw->substr(0, CPrivateProfile::kMaxValueLength)
+                                         : std::u16string_view(CPrivateProfile::EncodeText(def)));
+}
+
+std::u16string ProfileText::GetWholeString(std::u16string_view section, std::u16string_view key,
+                                           std::u16string_view def) const {
+  const std::optional<std::u16string_view> raw = Find(section, key);
+  return CPrivateProfile::DecodeText(raw ? *raw
+                                         : std::u16string_view(CPrivateProfile::EncodeText(def)));
+}
+
+int32_t ProfileText::GetInt(std::u16string_view section, std::u16string_view key,
+                            int32_t def) const {
+  const std::optional<std::u16string_view> raw = Find(section, key);
+  return raw ? LeadingNumber(raw->substr(0, CPrivateProfile::kMaxValueLength)) : def;
 }
 
 void ProfileText::WriteString(std::u16string_view section, std::u16string_view key,
                               std::u16string_view text) {
+  index_.reset();
   EditValue(text_, section, key, CPrivateProfile::EncodeText(text));
 }
 

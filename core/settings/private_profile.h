@@ -7,12 +7,25 @@
 // a load and a save.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace nilgo {
+
+// The largest settings file read or rewritten. The program's own files stay far below it (a
+// companion with every colour named takes some tens of kilobytes); a larger one is not a
+// settings file of ours, and reading it key by key would stall the program for seconds.
+inline constexpr size_t kMaxProfileBytes = 1024 * 1024;
+// %s is the file; told when a file is larger than kMaxProfileBytes.
+inline constexpr char kProfileTooLargeMessage[] =
+    "فایل تنظیمات %s بزرگتر از یک مگابایت است و خوانده نشد: به جای مقادیر آن، مقادیر پیش‌فرض "
+    "به کار می‌رود و این فایل بازنویسی نمی‌شود.";
+// The message for path.
+std::string ProfileTooLargeText(const std::string& path);
 
 class CPrivateProfile {
  public:
@@ -56,16 +69,29 @@ class CPrivateProfile {
 
 // A settings file's content held in memory, edited by the same primitives. Many keys then reach
 // the disk in one checked write, and a file that must change together with another (a design's
-// companion) can be staged beside it instead of being rewritten key by key.
+// companion) can be staged beside it instead of being rewritten key by key. Reading many keys
+// goes through it too: the file is read once and each key is looked up in an index of the
+// text, built on the first read, so a read costs the same however large the file is.
 class ProfileText {
  public:
+  ProfileText();
+  ~ProfileText();
+  ProfileText(const ProfileText&) = delete;
+  ProfileText& operator=(const ProfileText&) = delete;
+
   // The file's current content; a missing file or one that is not UTF-16 with a mark starts
-  // empty. False when the file is there but cannot be read, so that nothing replaces it blind.
+  // empty. False when the file is there but cannot be read, or is larger than
+  // kMaxProfileBytes (error then is kProfileTooLargeMessage), so that nothing replaces it
+  // blind; it then holds nothing and every read gives its default.
   bool Load(const std::string& path, std::string& error);
   void LoadBytes(std::span<const uint8_t> bytes);
 
+  // As CPrivateProfile's reads, from memory.
   std::u16string GetString(std::u16string_view section, std::u16string_view key,
                            std::u16string_view def) const;
+  std::u16string GetWholeString(std::u16string_view section, std::u16string_view key,
+                                std::u16string_view def) const;
+  int32_t GetInt(std::u16string_view section, std::u16string_view key, int32_t def) const;
   void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text);
   void WriteInt(std::u16string_view section, std::u16string_view key, int32_t value);
 
@@ -76,7 +102,13 @@ class ProfileText {
   bool Save(const std::string& path, std::string& error) const;
 
  private:
+  struct Index;
+  // The stored value of a key, whole; nothing when it is missing.
+  std::optional<std::u16string_view> Find(std::u16string_view section,
+                                          std::u16string_view key) const;
+
   std::u16string text_;  // the units after the mark; empty: no file yet
+  mutable std::unique_ptr<Index> index_;  // built on the first read, dropped by a write
 };
 
 }  // namespace nilgo

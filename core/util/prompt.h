@@ -2,6 +2,7 @@
 // How core operations talk to the user: messages and questions with the system's own texts.
 // The program shows them in message boxes; tests answer from a script.
 #include <string>
+#include <vector>
 
 namespace nilgo {
 
@@ -19,6 +20,12 @@ class Prompt {
   // Yes / No / Cancel, as before closing a design with unsaved changes. A prompt that cannot
   // ask takes Cancel, the answer that loses nothing.
   virtual PromptAnswer AskYesNoCancel(const std::string&) { return PromptAnswer::kCancel; }
+  // One of several answers, each on a button of its own, the last one the answer that changes
+  // nothing (it is also what closing the question gives). Returns the index of the answer
+  // chosen. A prompt that cannot ask takes the last.
+  virtual int AskChoice(const std::string&, const std::vector<std::string>& answers) {
+    return int(answers.size()) - 1;
+  }
 };
 
 // A prompt that says nothing and takes the safe answer (Cancel, No): for headless use.

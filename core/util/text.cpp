@@ -104,4 +104,39 @@ std::u16string AsciiLower(std::u16string_view text) {
   return out;
 }
 
+int DigitAt(std::string_view text, int& value) {
+  if (text.empty()) return 0;
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c >= '0' && c <= '9') {
+    value = c - '0';
+    return 1;
+  }
+  if (text.size() < 2) return 0;
+  const auto d = static_cast<unsigned char>(text[1]);
+  // U+06F0..U+06F9 are DB B0..DB B9 in UTF-8; U+0660..U+0669 are D9 A0..D9 A9.
+  if ((c == 0xDB && d >= 0xB0 && d <= 0xB9) || (c == 0xD9 && d >= 0xA0 && d <= 0xA9)) {
+    value = d - (c == 0xDB ? 0xB0 : 0xA0);
+    return 2;
+  }
+  return 0;
+}
+
+std::string AsciiDigits(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    int value = 0;
+    const int length = DigitAt(text, value);
+    if (length > 0) {
+      out.push_back(char('0' + value));
+      text.remove_prefix(size_t(length));
+    } else {
+      out.push_back(text.front());
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
 }  // namespace nilgo

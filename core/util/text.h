@@ -16,4 +16,16 @@ bool IsValidUtf8(std::string_view text);
 std::string AsciiLower(std::string_view text);
 std::u16string AsciiLower(std::u16string_view text);
 
+// The mark some editors put at the start of a UTF-8 text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The decimal digit at the start of text: its value and its length in bytes, 1 for an ASCII
+// digit, 2 for a Persian (U+06F0..U+06F9) or Arabic-Indic (U+0660..U+0669) one; 0 when text
+// starts with no digit. Numbers typed on a Persian keyboard read as the same numbers.
+int DigitAt(std::string_view text, int& value);
+
+// text with every Persian and Arabic-Indic digit as its ASCII digit and a leading byte-order
+// mark dropped, for the readers of numbers that take ASCII alone.
+std::string AsciiDigits(std::string_view text);
+
 }  // namespace nilgo

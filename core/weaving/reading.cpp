@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "core/util/atomic_file.h"
 #include "core/weaving/clip_library.h"
 #include "core/weaving/weaving_walk.h"
 
@@ -76,12 +79,22 @@ bool WriteReading(const std::vector<std::vector<QueueItem>>& reading, const std:
         clips.emplace(item.value, std::nullopt);
       }
     }
-  if (rate == 0) rate = 22050;  // no clip at all: a reading of silences
+  if (rate == 0) {
+    std::error_code ec;
+    error = !std::filesystem::exists(clipFolder, ec) ? "no clip folder " + clipFolder
+            : !std::filesystem::is_directory(clipFolder, ec)
+                ? clipFolder + " is not a folder of clips"
+                : "not one clip of the reading can be read from " + clipFolder;
+    return false;
+  }
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
   info.format = format;
-  SndFile out(sf_open(outPath.c_str(), SFM_WRITE, &info));
+  StagedFile staged;
+  const int fd = staged.OpenStream(outPath, error);
+  if (fd < 0) return false;
+  SndFile out(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
   if (!out) {
     error = "cannot write " + outPath + ": " + sf_strerror(nullptr);
     return false;
@@ -117,7 +130,9 @@ bool WriteReading(const std::vector<std::vector<QueueItem>>& reading, const std:
     error = "cannot write " + outPath + ": " + sf_strerror(out.get());
     return false;
   }
-  return true;
+  // The header's lengths are filled in at the close, before the file is handed back.
+  out.reset();
+  return staged.FinishStream(error) && staged.Commit(error);
 }
 
 }  // namespace nilgo

@@ -22,8 +22,10 @@ int ClipLengthMs(const std::string& path);
 // Writes the reading as one mono sound file: WAV (16-bit) for a ".wav" name, Ogg Vorbis for
 // ".ogg". Clips come from clipFolder at the rate of the first clip found; clips at another rate
 // are resampled. A missing clip is skipped (its path goes to `missing`, once each) and counts
-// as length 0, as the player counts it. False with the reason in error when nothing can be
-// written.
+// as length 0, as the player counts it. The file is written beside outPath and takes its place
+// only when whole. False with the reason in error, and no file, when nothing can be written or
+// when not one clip of the reading can be read (clipFolder missing, not a folder, or empty of
+// them): a reading of silences alone would lead the weaver nowhere.
 bool WriteReading(const std::vector<std::vector<QueueItem>>& reading, const std::string& clipFolder,
                   const std::string& outPath, std::vector<std::string>& missing,
                   std::string& error);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +56,16 @@ std::string RowKnots(const CDemoDoc& doc, int row) {
 void Keypad(QWidget* to, Qt::Key key) { QTest::keyClick(to, key, Qt::KeypadModifier); }
 
 void Type(QWidget* to, const char* digits) { QTest::keyClicks(to, QString::fromLatin1(digits)); }
+
+// Types text a keyboard of another layout gives, one key event per character.
+void TypeUnicode(QWidget* to, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(to, &press);
+    QApplication::sendEvent(to, &release);
+  }
+}
 
 // Runs check while the window waits on its question, then answers with key.
 void WhileAsking(CDlgInportCode& window, std::function<void()> check, Qt::Key answer) {
@@ -165,6 +176,30 @@ class CodedMapEntryTest : public QObject {
     QVERIFY(rig.doc->IsModified());
     QCOMPARE(ReadEntryPosition(EntryRecordPath(*rig.doc)), (EntryPosition{1, 5, 6, 6}));
     QVERIFY(rig.dialogs.asked.isEmpty());
+  }
+
+  // The same entry typed in the digits of a Persian keyboard, or in Arabic-Indic digits: the
+  // fields take them as typed and read the same numbers.
+  void digitsOfEitherKeyboardEnterTheSameKnots() {
+    const QString digits[] = {QString::fromUtf8("۰۱۲۳۴۵۶۷۸۹"), QString::fromUtf8("٠١٢٣٤٥٦٧٨٩")};
+    for (const QString& d : digits) {
+      EntryRig rig;
+      QLineEdit* from = rig.window.KnotFromField();
+      rig.window.RowField()->clear();
+      rig.window.RowField()->setFocus();
+      TypeUnicode(rig.window.RowField(), d.mid(1, 1));
+      QCOMPARE(rig.window.RowField()->text(), d.mid(1, 1));
+      QTest::keyClick(rig.window.RowField(), Qt::Key_Return);
+      Keypad(from, Qt::Key_Slash);
+      TypeUnicode(rig.window.ColorField(), d.mid(2, 1));
+      QTest::keyClick(rig.window.ColorField(), Qt::Key_Return);
+      TypeUnicode(from, d.mid(1, 1));
+      Keypad(from, Qt::Key_Minus);
+      TypeUnicode(rig.window.KnotToField(), d.mid(3, 1));
+      QTest::keyClick(rig.window.KnotToField(), Qt::Key_Return);
+      QCOMPARE(RowKnots(*rig.doc, 1), std::string("111000"));
+      QCOMPARE(ReadEntryPosition(EntryRecordPath(*rig.doc)), (EntryPosition{1, 2, 1, 3}));
+    }
   }
 
   void aQuestionWaitsInTheWindowWithTheMainWindowDisabled() {

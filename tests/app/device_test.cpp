@@ -28,6 +28,7 @@
 #include "core/device/plan_file.h"
 #include "core/device/raw_exports.h"
 #include "core/device/reader_carpet_file.h"
+#include "core/io/carpet_file.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
 #include "headless_app.h"
@@ -256,6 +257,51 @@ class DeviceTest : public QObject {
     QFile::remove(sender);
     devices.Fill(*doc, rig.program, temp, rig.prompt);
     QCOMPARE(rig.prompt.messages, std::vector<std::string>{kSenderStartError});
+  }
+
+  // The program's carpet-file command makes the tool's check first: a design the file cannot
+  // hold is told with the tool's message, and neither a file nor a sender follows.
+  void aDesignTheCarpetFileCannotHoldStartsNoSender() {
+    AppRig rig;
+    QVERIFY(rig.app->Start({}));
+    const QString sender = rig.program + QString::fromUtf8(kSenderProgramName);
+    {
+      QFile script(sender);
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write("#!/bin/sh\nexec sleep 30\n");
+    }
+    QFile::setPermissions(sender, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString temp = rig.root.path() + QStringLiteral("/temp");
+    QVERIFY(QDir().mkpath(temp));
+    auto doc = Design();
+    auto wide = std::make_unique<DesignImage>();
+    QVERIFY(wide->Create(70000, 1, 8));
+    wide->SetPaletteColorValue(0, MakeColor(10, 20, 30));
+    doc->SetBackground(std::move(wide));
+    doc->SetColorCardList({0});
+    DeviceSender devices;
+    devices.Fill(*doc, rig.program, temp, rig.prompt);
+    QCOMPARE(rig.prompt.messages, std::vector<std::string>{kCarpetFileTooLarge});
+    QVERIFY(!devices.Running());
+    QVERIFY(!QFile::exists(temp + QStringLiteral("/carpetfile.nk")));
+  }
+
+  // A Latin name the device cannot take in a file name stops the package before its folder is
+  // asked for; the plan's proposed name falls back to the design's own.
+  void aLatinNameTheDeviceCannotTakeIsToldBeforeAnyDialog() {
+    AppRig rig;
+    QVERIFY(rig.app->Start({}));
+    CMainFrame* frame = rig.app->MainFrame();
+    auto doc = Design();
+    doc->carpetNameLatin = "../../escaped";
+    frame->AddDesign(std::move(doc));
+    frame->UpdateCommands();
+    rig.Command(kCompanionAudioText)->trigger();
+    QVERIFY(rig.dialogs.asked.isEmpty());
+    QCOMPARE(rig.prompt.messages, std::vector<std::string>{LatinNameFault("../../escaped")});
+    rig.dialogs.script.push_back(ScriptedDialogs::PathAnswer{std::nullopt});
+    rig.Command(kThirdGenerationText)->trigger();
+    QVERIFY(rig.dialogs.asked.last().endsWith(QStringLiteral("/test.bmp")));
   }
 
   void machineBoxChecksItsFieldsAndAnswersPulses() {

@@ -89,7 +89,7 @@ class PictureDesignTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void commandMakesTheDesignAsOneUndoStep() {
+  void commandMakesANewDesignBesideThePhoto() {
     nilgo::testing::ScriptedDialogs dialogs;
     CDemoDoc doc;
     doc.SetBackground(Photo(60, 40));
@@ -126,16 +126,21 @@ class PictureDesignTest : public QObject {
           const WeavingFigures before = ComputeWeavingFigures(*r.design);
           return PictureDesign{std::move(*r.design), before, before};
         }));
+    std::unique_ptr<CDemoDoc> made;
+    actions.SetDesignSink([&](std::unique_ptr<CDemoDoc> doc) { made = std::move(doc); });
     command->trigger();
     QVERIFY(dialogs.script.empty());
     QCOMPARE(figures.count(), 1);
-    QVERIFY(doc.Background()->IsIndexed());
-    QCOMPARE(int(doc.ColorCardList().size()), 5);
-    QVERIFY(!command->isEnabled());
-    QVERIFY(actions.UndoAction()->isEnabled());
-    actions.UndoAction()->trigger();
+    // A new design of its own; the photo stays as it was, and the command stays offered.
+    QVERIFY(made);
+    QVERIFY(made->Background()->IsIndexed());
+    QCOMPARE(int(made->ColorCardList().size()), 5);
+    QVERIFY(made->IsModified());
+    QVERIFY(made->path.empty());
     QCOMPARE(doc.Background()->GetBpp(), 24);
     QVERIFY(doc.Background()->RawPixels() == photo);
+    QVERIFY(!doc.IsModified());
+    QVERIFY(!actions.UndoAction()->isEnabled());
     QVERIFY(command->isEnabled());
   }
 

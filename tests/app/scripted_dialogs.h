@@ -37,9 +37,13 @@ class ScriptedDialogs : public DialogRunner {
   struct CleanUpAnswer {
     std::optional<int> minRun;
   };
+  // The answer of a question of several answers, by its index.
+  struct ChoiceAnswer {
+    int index;
+  };
   using Answer = std::variant<PromptAnswer, TextAnswer, std::optional<RowRange>, PrintAnswer,
                               PageSetupAnswer, PictureDesignAnswer, PathAnswer,
-                              std::optional<CheckeredChoice>, CleanUpAnswer>;
+                              std::optional<CheckeredChoice>, CleanUpAnswer, ChoiceAnswer>;
 
   std::deque<Answer> script;
   // What was asked, in order: message and question texts, "text dialog", "row range",
@@ -52,6 +56,13 @@ class ScriptedDialogs : public DialogRunner {
   PromptAnswer Ask(QWidget*, const QString& text, PromptButtons) override {
     asked << text;
     return Next<PromptAnswer>().value_or(PromptAnswer::kCancel);
+  }
+  // Recorded as the text; with no answer scripted, the last answer (the one that changes
+  // nothing), as closing the question gives.
+  int Choose(QWidget*, const QString& text, const QStringList& answers) override {
+    asked << text;
+    const std::optional<ChoiceAnswer> answer = Next<ChoiceAnswer>();
+    return answer ? answer->index : int(answers.size()) - 1;
   }
   std::optional<TextRecord> TextDialog(QWidget*, const TextRecord& initial) override {
     asked << QStringLiteral("text dialog");

@@ -946,7 +946,11 @@ class ShellTest : public QObject {
         }));
     frame->Design()->PictureToDesignAction()->trigger();
     QCOMPARE(offered, titles);
-    WeavingFiguresPane* pane = frame->FiguresPaneOf(window, false);
+    // The design opens in a window of its own, the active one; the photo's stays.
+    DesignWindow* made = frame->ActiveDesignWindow();
+    QVERIFY(made && made != window);
+    QVERIFY(!window->Document().Background()->IsIndexed());
+    WeavingFiguresPane* pane = frame->FiguresPaneOf(made, false);
     QVERIFY(pane && !pane->isHidden() && pane->Before());
     QVERIFY(frame->IsCommandEnabled(kCmdWeavingFigures));
     QVERIFY(frame->Action(kCmdWeavingFigures)->isChecked());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../core/temp_dir.h"
+#include "cli_run.h"
 #include "core/imaging/codecs/codec_registry.h"
 #include "core/imaging/color_mapping.h"
 #include "core/io/design_files.h"
@@ -31,59 +32,6 @@ namespace nilgo {
 namespace {
 
 using testing::TempDir;
-
-struct CliRun {
-  int status;
-  std::string output;  // standard output and standard error together
-};
-
-// prefix runs before the tool: a change of folder, or a program that runs it (prlimit, strace).
-CliRun CliUnder(const std::string& prefix, const std::string& arguments, const TempDir& dir) {
-  // A sanitized build's leak check cannot run under a tracer.
-  const std::string untraceable =
-      prefix.find("strace") != std::string::npos ? " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"" : "";
-  const std::string command = prefix + " env" + untraceable + " NILGO_DATA_DIR='" + dir.Folder() +
-                              "data' '" NILGO_CLI "' " + arguments + " 2>&1";
-  CliRun run{0, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-CliRun Cli(const std::string& arguments, const TempDir& dir) { return CliUnder("", arguments, dir); }
-
-// A card of six colours with names and yarn kinds, as a workshop keeps it.
-std::string WriteCard(const TempDir& dir) {
-  auto doc = std::make_unique<CDemoDoc>();
-  auto image = std::make_unique<DesignImage>();
-  image->Create(6, 2, 8);
-  const uint32_t colours[] = {MakeColor(150, 20, 30), MakeColor(240, 230, 200), MakeColor(20, 30, 90),
-                              MakeColor(200, 160, 40), MakeColor(40, 110, 60), MakeColor(10, 10, 10)};
-  for (int i = 0; i < 6; ++i) {
-    image->SetPaletteColorValue(i, colours[i]);
-    image->RawRow(0)[i] = image->RawRow(1)[i] = uint8_t(i);
-  }
-  image->SetColorName(0, u"لاکی");
-  image->SetColorMaterial(1, 1);
-  image->SetXDPM(657);
-  image->SetYDPM(657);
-  doc->SetBackground(std::move(image));
-  doc->carpetName = "کارت";
-  doc->carpetNameLatin = "Card";
-  const std::string path = dir.File("card.bmp");
-  SilentPrompt prompt;
-  CarpetSettings settings;
-  EXPECT_TRUE(SaveDesignFile(*doc, path, settings, prompt));
-  return path;
-}
-
-std::unique_ptr<CDemoDoc> Reopen(const std::string& path) {
-  OpenResult r = OpenDesignFile(path, OpenContext{});
-  return r.ok ? std::move(r.docs.front()) : nullptr;
-}
 
 TEST(CliTest, InfoReportsCardInTextAndJson) {
   TempDir dir;
@@ -197,6 +145,28 @@ TEST(CliTest, PrintCodedMapWritesOnePdfPagePerRowGroup) {
   const CliRun picture = Cli("print picture '" + f.design + "' -o '" + dir.File("picture.pdf") + "'", dir);
   ASSERT_EQ(picture.status, 0) << picture.output;
   EXPECT_EQ(PdfPages(dir.File("picture.pdf")), 1);
+}
+
+// The same job gives the same bytes: the creation date is the one SOURCE_DATE_EPOCH names,
+// and the pieces of every mixed Persian and number text are written in one order, whatever
+// order Qt's hashing (seeded afresh by every run, or fixed to 0) hands them over in.
+TEST(CliTest, TheSameJobWritesTheSamePdf) {
+  TempDir dir;
+  const PrintFixture f(dir);
+  std::vector<std::string> pdfs;
+  for (const char* seed : {"", "QT_HASH_SEED=0", "", ""}) {
+    const std::string out = dir.File("map" + std::to_string(pdfs.size()) + ".pdf");
+    const CliRun run = CliUnder(std::string("env SOURCE_DATE_EPOCH=1700000000 ") + seed,
+                                "print coded-map '" + f.design + "' -o '" + out +
+                                    "' --settings '" + f.settingsFile + "'",
+                                dir);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(out, std::ios::binary);
+    pdfs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(pdfs[0].size(), 1000u);
+  EXPECT_NE(pdfs[0].find("/CreationDate (D:20231114221320"), std::string::npos);
+  for (size_t i = 1; i < pdfs.size(); ++i) EXPECT_TRUE(pdfs[i] == pdfs[0]) << "run " << i;
 }
 
 // What a shell command prints on standard output.
@@ -465,16 +435,7 @@ TEST(CliTest, FailuresWriteNothing) {
 }
 
 
-std::set<std::string> Names(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename());
-  return names;
-}
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Address sanitizer reserves terabytes of address space, so a limit on it proves nothing there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -794,10 +755,6 @@ TEST(CliTest, ImportCodedBuildsTheDesignTheExportWrote) {
   EXPECT_FALSE(std::filesystem::exists(never));
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(CliDevice, PlanFileReadsBackToTheDesign) {
   TempDir dir;
@@ -845,12 +802,6 @@ TEST(CliDevice, PackageHoldsPlanThumbnailAndInformation) {
   EXPECT_STREQ(zip_get_name(zip, 1, 0), (id + "_thumb.jpg").c_str());
   EXPECT_STREQ(zip_get_name(zip, 2, 0), (id + "_info.ini").c_str());
   zip_close(zip);
-  const std::string before = FileText(packages[0].string());
-  // A second package of the same design would replace the first: the tool does not.
-  const CliRun again = Cli("device package '" + card + "' --folder '" + dir.File("out") + "'", dir);
-  EXPECT_NE(again.status, 0);
-  EXPECT_NE(again.output.find("[No]"), std::string::npos) << again.output;
-  EXPECT_EQ(FileText(packages[0].string()), before);
 }
 
 TEST(CliDevice, CarpetFileAndCheckeredRows) {

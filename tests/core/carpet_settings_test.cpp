@@ -239,6 +239,27 @@ TEST_F(SettingsTest, NonNumericValuesReadAsZero) {
   EXPECT_EQ(s.ColumnCountInKodbandi, 2);
 }
 
+// A settings file far too large to be ours: every default, the reason for the user, and the
+// file left alone by the save at exit. An ordinary file is read without a word.
+TEST_F(SettingsTest, AFileTooLargeGivesDefaultsAndIsTold) {
+  const std::string path = PathOf("nilgocarpet.ini");
+  std::u16string text = u"[Carpet Setting]\r\nDasteRaj=100\r\n";
+  text += u"Padding=" + std::u16string(kMaxProfileBytes / 2, u'x') + u"\r\n";
+  WriteText(path, text);
+  const std::string before = ReadBytes(path);
+  CarpetSettings s;
+  EXPECT_EQ(s.LoadSettings(path), ProfileTooLargeText(path));
+  EXPECT_EQ(s.DasteRaj, 20);
+  std::string error;
+  EXPECT_FALSE(ChangedSettings().SaveSettings(path, error));
+  EXPECT_EQ(error, ProfileTooLargeText(path));
+  EXPECT_EQ(ReadBytes(path), before);
+  WriteText(path, u"[Carpet Setting]\r\nDasteRaj=100\r\n");
+  EXPECT_EQ(s.LoadSettings(path), "");
+  EXPECT_EQ(s.DasteRaj, 100);
+  EXPECT_EQ(s.LoadSettings(PathOf("missing.ini")), "");
+}
+
 TEST_F(SettingsTest, ResetGivesDefaultsAndLeavesTheFile) {
   const std::string path = PathOf("nilgocarpet.ini");
   CarpetSettings s = ChangedSettings();

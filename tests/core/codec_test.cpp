@@ -894,17 +894,20 @@ TEST_F(CodecFiles, LoadingAMissingFileSaysSo) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(CodecFiles, AtomicWriteKeepsPermissionsAndWritesThroughLinks) {
+TEST_F(CodecFiles, AtomicWriteKeepsPermissionsAndReplacesLinks) {
   const std::string path = PathOf("rug.bmp.ini");
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(path, Bytes{1}, error));
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink(path, PathOf("link.ini"));
-  ASSERT_TRUE(WriteFileAtomically(PathOf("link.ini"), Bytes{2, 3}, error)) << error;
-  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
-  EXPECT_EQ(ReadAll(path), (Bytes{2, 3}));
+  ASSERT_TRUE(WriteFileAtomically(path, Bytes{4}, error)) << error;
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A link is replaced by the file itself; the file it named stays as it was.
+  fs::create_symlink(path, PathOf("link.ini"));
+  ASSERT_TRUE(WriteFileAtomically(PathOf("link.ini"), Bytes{2, 3}, error)) << error;
+  EXPECT_FALSE(fs::is_symlink(PathOf("link.ini")));
+  EXPECT_EQ(ReadAll(PathOf("link.ini")), (Bytes{2, 3}));
+  EXPECT_EQ(ReadAll(path), (Bytes{4}));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(CodedMapReaderTest, RefusesWhatTheNotationForbidsAtItsLineAndColumn) {
       {"*1\n 4", 2, 2, "knot 4 comes before any colour mark \"/\" of row 1"},
       {"4", 1, 1, "knot 4 comes before any row mark \"*\""},
       {"*1\n/2 1,2", 2, 5, "unexpected character \",\""},
-      {"*1\n/2 1\xD9\xA1", 2, 5, "unexpected byte 0xD9"},
+      {"*1\n/2 1\xD9\xAA", 2, 5, "unexpected byte 0xD9"},  // an Arabic percent sign, no digit
       {"*\n", 1, 1, "a row mark \"*\" needs its row number"},
       {"*1\n/ 2", 2, 1, "a colour mark \"/\" needs its colour number"},
       {"*1\n/2 3-", 2, 6, "a run of knots needs its last knot after \"-\""},
@@ -102,14 +102,18 @@ TEST(CodedMapReaderTest, ASizeGivenOverridesTheCards) {
   EXPECT_EQ(design->GetPaletteColorValue(3), kGreen);
 }
 
-TEST(CodedMapReaderTest, AColourOfAnEmptiedSlotIsNotOnTheCard) {
-  DesignImage image = MakeDesign({"0120"}, {kWhite, kRed, kBlue});
+// An emptied slot no knot uses is off the card; one whose knots remain is on it, as the card,
+// the export and info list it.
+TEST(CodedMapReaderTest, AColourOfAnEmptiedSlotIsOnTheCardOnlyWhileKnotsUseIt) {
+  DesignImage image = MakeDesign({"0130"}, {kWhite, kRed, kBlue, kGreen});
   image.SetPaletteColorValue(1, kDisabledColor);
+  image.SetPaletteColorValue(2, kDisabledColor);
   auto card = DocWith(std::move(image));
   CodedMapError error;
-  EXPECT_FALSE(DesignFromCodedMap("*1\n/2 1", *card, 0, 0, error));
-  EXPECT_EQ(error.text, "colour 2 not on the card");
-  EXPECT_TRUE(DesignFromCodedMap("*1\n/3 1", *card, 0, 0, error)) << error.Describe();
+  EXPECT_FALSE(DesignFromCodedMap("*1\n/3 1", *card, 0, 0, error));
+  EXPECT_EQ(error.text, "colour 3 not on the card");
+  EXPECT_TRUE(DesignFromCodedMap("*1\n/2 1", *card, 0, 0, error)) << error.Describe();
+  EXPECT_TRUE(DesignFromCodedMap("*1\n/4 1", *card, 0, 0, error)) << error.Describe();
 }
 
 // The export and the reader are two halves of one notation: a design comes back knot for knot.
@@ -147,6 +151,38 @@ TEST(CodedMapReaderTest, ADesignOfAll256ColoursComesBackKnotForKnot) {
   auto doc = DocWith(std::move(image));
   ASSERT_EQ(doc->ColorCardList().size(), 256u);
   ExpectRoundTrip(*doc);
+}
+
+}  // namespace
+}  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// Texts from other editors and keyboards: a byte-order mark and Persian or Arabic-Indic digits
+// read as the plain text does; a fault after the mark keeps its column.
+TEST(CodedMapReaderTest, ReadsAByteOrderMarkAndPersianAndArabicIndicDigits) {
+  auto card = DocWith(MakeDesign({"01230", "00000", "00000"}, {MakeColor(255, 255, 255), MakeColor(200, 0, 0),
+                                                                MakeColor(0, 0, 200), MakeColor(0, 150, 0)}));
+  const std::string plain = "*1\n/2 1-2\n/4 5\n*2\n/3 3\n*3\n";
+  const char* texts[] = {
+      "\xEF\xBB\xBF*1\n/2 1-2\n/4 5\n*2\n/3 3\n*3\n",
+      "*\xDB\xB1\n/\xDB\xB2 \xDB\xB1-\xDB\xB2\n/\xDB\xB4 \xDB\xB5\n*\xDB\xB2\n/\xDB\xB3 \xDB\xB3\n*\xDB\xB3\n",
+      "\xEF\xBB\xBF*\xD9\xA1\n/\xD9\xA2 \xD9\xA1-2\n/4 \xD9\xA5\n*2\n/3 3\n*\xD9\xA3\n",
+  };
+  CodedMapError error;
+  const auto expected = DesignFromCodedMap(plain, *card, 0, 0, error);
+  ASSERT_TRUE(expected) << error.Describe();
+  for (const char* text : texts) {
+    auto design = DesignFromCodedMap(text, *card, 0, 0, error);
+    ASSERT_TRUE(design) << text << " -> " << error.Describe();
+    EXPECT_EQ(Knots(*design), Knots(*expected)) << text;
+  }
+  EXPECT_FALSE(DesignFromCodedMap("\xEF\xBB\xBF*1 /9", *card, 0, 0, error));
+  EXPECT_EQ(error.Describe(), "line 1, column 4: colour 9 not on the card");
+  // A byte-order mark anywhere but the start is no part of the notation.
+  EXPECT_FALSE(DesignFromCodedMap("*1\n\xEF\xBB\xBF", *card, 0, 0, error));
+  EXPECT_EQ(error.Describe(), "line 2, column 1: unexpected byte 0xEF");
 }
 
 }  // namespace

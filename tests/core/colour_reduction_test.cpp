@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/photo/lab_colour.h"
+#include "core/io/design_files.h"
 #include "core/photo/picture_to_design.h"
 #include "core/util/text.h"
 #include "test_images.h"
@@ -225,27 +226,57 @@ TEST(ColourReduction, RefusesCountsOutsideTheRangeAndStopsWhenCancelled) {
 namespace nilgo {
 namespace {
 
-TEST(PictureToDesign, IsOneUndoStepThatBringsThePhotoBack) {
-  auto doc = std::make_unique<CDemoDoc>();
-  doc->SetBackground(std::make_unique<DesignImage>(Shaded(40, 30)));
-  const std::vector<uint8_t> photo = doc->Background()->RawPixels();
-  ASSERT_TRUE(CanMakeDesignFromPicture(*doc));
-  ReductionOptions options;
-  options.colours = 6;
-  options.width = 20;
-  options.height = 15;
-  ReductionResult r = ReduceColours(*doc->Background(), options);
-  ASSERT_TRUE(r.design);
-  ASSERT_TRUE(MakeDesignFromPicture(*doc, std::move(*r.design)));
-  const DesignImage& design = *doc->Background();
-  EXPECT_TRUE(design.IsIndexed());
-  EXPECT_EQ(design.GetWidth(), 20);
-  EXPECT_EQ(doc->ColorCardList().size(), 6u);
-  EXPECT_TRUE(KnotCountsExact(design));
-  EXPECT_FALSE(CanMakeDesignFromPicture(*doc));
-  ASSERT_TRUE(doc->Undo());
-  EXPECT_EQ(doc->Background()->GetBpp(), 24);
-  EXPECT_EQ(doc->Background()->RawPixels(), photo);
+// The design is a new, unsaved document; the picture stays as it was, tied to its file. The
+// design's first save proposes the picture's name as a BMP beside it, never the picture itself.
+TEST(PictureToDesign, MakesANewDesignBesideThePicture) {
+  struct Case {
+    const char* picture;  // the picture's file
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"/photos/گل.png", "/photos/گل.bmp"},
+      {"/photos/tree.JPG", "/photos/tree.bmp"},
+      {"/photos/kept.bmp", "/photos/kept-نقشه.bmp"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    auto doc = std::make_unique<CDemoDoc>();
+    doc->SetBackground(std::make_unique<DesignImage>(Shaded(40, 30)));
+    doc->path = c.picture;
+    doc->carpetName = "گل";
+    doc->carpetNameLatin = "Gol";
+    const std::vector<uint8_t> photo = doc->Background()->RawPixels();
+    ASSERT_TRUE(CanMakeDesignFromPicture(*doc));
+    ReductionOptions options;
+    options.colours = 6;
+    options.width = 20;
+    options.height = 15;
+    ReductionResult r = ReduceColours(*doc->Background(), options);
+    ASSERT_TRUE(r.design);
+    std::unique_ptr<CDemoDoc> made = MakeDesignFromPicture(*doc, std::move(*r.design));
+    ASSERT_TRUE(made);
+    const DesignImage& design = *made->Background();
+    EXPECT_TRUE(design.IsIndexed());
+    EXPECT_EQ(design.GetWidth(), 20);
+    EXPECT_EQ(made->ColorCardList().size(), 6u);
+    EXPECT_TRUE(KnotCountsExact(design));
+    EXPECT_TRUE(made->path.empty());
+    EXPECT_TRUE(made->IsModified());
+    EXPECT_EQ(made->carpetName, "گل");
+    EXPECT_EQ(made->carpetNameLatin, "Gol");
+    EXPECT_EQ(made->proposedPath, c.proposed);
+    if (*c.picture) {
+      EXPECT_EQ(ProposedSaveName(*made, true), c.proposed);
+    }
+    // The picture is untouched.
+    EXPECT_EQ(doc->Background()->RawPixels(), photo);
+    EXPECT_EQ(doc->path, c.picture);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->CanUndo());
+    // A design is not made from a design.
+    EXPECT_FALSE(MakeDesignFromPicture(*made, DesignImage(design)));
+  }
 }
 
 // A card's ticked colours are the fixed ones; with none ticked, every enabled colour is; names
@@ -287,6 +318,108 @@ TEST(PictureToDesign, FixedColoursFromACard) {
   photo.SetBackground(std::make_unique<DesignImage>(Shaded(8, 8)));
   EXPECT_TRUE(FixedColoursFromCard(photo).empty());
   EXPECT_TRUE(FixedColoursFromCard(CDemoDoc()).empty());
+}
+
+}  // namespace
+}  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// Knots of the design in the rectangle [x0, x1) × [y0, y1) whose colour is not the given one.
+int KnotsOtherThan(const DesignImage& d, uint32_t colour, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += d.GetPaletteColorValue(d.GetPixelIndex(x, y)) != colour;
+  return n;
+}
+
+// Diffusion leaves a flat field whose colour is on the palette as it is, however much error the
+// dithered area beside it carries in: each case is a picture with a dithered half next to a flat
+// field, and a palette that holds the field's colour.
+TEST(ColourReduction, DiffusionKeepsAFlatFieldOfAPaletteColour) {
+  const uint32_t black = MakeColor(0, 0, 0), white = MakeColor(255, 255, 255);
+  const struct {
+    const char* what;
+    uint32_t field;
+    std::vector<uint32_t> palette;
+    std::function<uint32_t(int x, int y)> beside;  // the left half
+  } cases[] = {
+      {"a dark red between black and red, beside black", black, {black, MakeColor(40, 0, 0)},
+       [](int, int) { return MakeColor(22, 0, 0); }},
+      {"a bright grain beside black", black, {black, MakeColor(33, 1, 0), MakeColor(200, 60, 40), white},
+       [](int x, int y) {
+         const unsigned grain = (unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 26;
+         return MakeColor(uint8_t(120 + grain), uint8_t(30 + grain / 2), uint8_t(20));
+       }},
+      {"a light grey beside white", white, {black, MakeColor(128, 128, 128), white},
+       [](int, int) { return MakeColor(230, 230, 230); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DesignImage picture =
+        TrueColour(120, 90, [&](int x, int y) { return x < 60 ? c.beside(x, y) : c.field; });
+    ReductionOptions options;
+    for (uint32_t colour : c.palette) options.fixed.push_back({colour, u"", 0});
+    options.colours = int(c.palette.size());
+    options.diffuse = true;
+    const ReductionResult r = ReduceColours(picture, options);
+    ASSERT_TRUE(r.design) << r.error;
+    EXPECT_EQ(KnotsOtherThan(*r.design, c.field, 60, 120, 0, 90), 0);
+    // The half beside it is still dithered: more than one colour across it.
+    EXPECT_GT(KnotsOtherThan(*r.design, r.design->GetPaletteColorValue(r.design->GetPixelIndex(0, 0)), 0, 60, 0, 90), 0);
+  }
+}
+
+// The mean colour of every 8 × 8 block of knots against the picture's, averaged over the blocks
+// and the channels.
+double MeanBlockError(const DesignImage& picture, const DesignImage& design) {
+  double total = 0;
+  int blocks = 0;
+  for (int by = 0; by + 8 <= picture.GetHeight(); by += 8)
+    for (int bx = 0; bx + 8 <= picture.GetWidth(); bx += 8, ++blocks) {
+      double want[3] = {}, got[3] = {};
+      for (int y = by; y < by + 8; ++y)
+        for (int x = bx; x < bx + 8; ++x) {
+          const uint32_t p = picture.GetPixelColor(x, y);
+          const uint32_t d = design.GetPaletteColorValue(design.GetPixelIndex(x, y));
+          want[0] += ColorR(p), want[1] += ColorG(p), want[2] += ColorB(p);
+          got[0] += ColorR(d), got[1] += ColorG(d), got[2] += ColorB(d);
+        }
+      for (int ch = 0; ch < 3; ++ch) total += std::abs(want[ch] - got[ch]) / 64;
+    }
+  return total / (3.0 * blocks);
+}
+
+// A smooth gradient still dithers: its colours averaged over small blocks come nearer the
+// picture's with diffusion than without, on palettes that hold some of its colours exactly.
+TEST(ColourReduction, ASmoothGradientStillDithersNoWorseThanWithout) {
+  const struct {
+    const char* what;
+    std::function<uint32_t(int x, int y)> colourAt;
+    std::vector<uint32_t> palette;
+  } cases[] = {
+      {"grey ramp on four greys", [](int x, int) { return MakeColor(uint8_t(x), uint8_t(x), uint8_t(x)); },
+       {MakeColor(0, 0, 0), MakeColor(85, 85, 85), MakeColor(170, 170, 170), MakeColor(255, 255, 255)}},
+      {"red to blue on three colours",
+       [](int x, int y) { return MakeColor(uint8_t(255 - x), uint8_t(y), uint8_t(x)); },
+       {MakeColor(255, 0, 0), MakeColor(0, 0, 255), MakeColor(128, 32, 128)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DesignImage picture = TrueColour(256, 64, c.colourAt);
+    double error[2] = {};
+    for (bool diffuse : {false, true}) {
+      ReductionOptions options;
+      for (uint32_t colour : c.palette) options.fixed.push_back({colour, u"", 0});
+      options.colours = int(c.palette.size());
+      options.diffuse = diffuse;
+      const ReductionResult r = ReduceColours(picture, options);
+      ASSERT_TRUE(r.design) << r.error;
+      error[diffuse] = MeanBlockError(picture, *r.design);
+    }
+    EXPECT_LT(error[1], error[0]) << "without " << error[0] << ", with " << error[1];
+  }
 }
 
 }  // namespace

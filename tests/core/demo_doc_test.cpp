@@ -29,11 +29,16 @@ TEST(DemoDocTest, ColorCardListKeepsRowsAppendsNewAndDropsDisabled) {
   doc.SetBackground(ThreeColours());
   EXPECT_EQ(doc.ColorCardList(), (std::vector<int>{0, 1, 2}));
   doc.SetColorCardList({2, 0, 1});  // the user dragged a row
-  const int added = doc.AddColor(MakeColor(9, 9, 9));
-  EXPECT_EQ(added, 3);
+  EXPECT_EQ(doc.AddColor(MakeColor(9, 9, 9)), 3);
+  EXPECT_EQ(doc.AddColor(MakeColor(8, 8, 8)), 4);
+  doc.SetCardColor(3, kDisabledColor);  // no knot uses it: it leaves the card
+  doc.RefreshColorCardList();
+  EXPECT_EQ(doc.ColorCardList(), (std::vector<int>{2, 0, 1, 4}));
+  // A slot marked empty that knots still use stays on the card.
   doc.SetCardColor(0, kDisabledColor);
   doc.RefreshColorCardList();
-  EXPECT_EQ(doc.ColorCardList(), (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(doc.ColorCardList(), (std::vector<int>{2, 0, 1, 4}));
+  doc.SetColorCardList({2, 1, 4});
 
   FakePrompt prompt;
   EXPECT_FALSE(doc.CheckColorNumbering(prompt));
@@ -52,11 +57,16 @@ TEST(DemoDocTest, AddColorRefusesAFullCard) {
   EXPECT_EQ(doc.AddColor(kRed), -1);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(doc.Background()->colorCard[i].GetR(), i);
 
+  // The lowest empty slot no knot uses: a slot marked empty whose knots remain is no room for
+  // a new colour, which would recolour them.
   CDemoDoc partly;
-  partly.SetBackground(ThreeColours());
+  partly.SetBackground(std::make_unique<DesignImage>(
+      MakeDesign({"0130", "0000"}, {kRed, kWhite, kBlue, MakeColor(1, 2, 3)})));
   partly.SetCardColor(1, kDisabledColor);
-  EXPECT_EQ(partly.AddColor(kRed), 1);  // the lowest empty slot
-  EXPECT_EQ(partly.Background()->GetPaletteColorValue(1), kRed);
+  partly.SetCardColor(2, kDisabledColor);
+  EXPECT_EQ(partly.AddColor(kRed), 2);
+  EXPECT_EQ(partly.Background()->GetPaletteColorValue(2), kRed);
+  EXPECT_EQ(partly.Background()->GetPaletteColorValue(1), kDisabledColor);
 }
 
 TEST(DemoDocTest, SetCardColorRecoloursAndTellsObservers) {

@@ -9,6 +9,7 @@
 #include "core/io/carpet_file.h"
 #include "core/io/companion.h"
 #include "core/io/design_files.h"
+#include "core/io/recovery_walk.h"
 #include "core/io/text_design.h"
 #include "core/settings/private_profile.h"
 #include "core/util/atomic_file.h"
@@ -315,6 +316,86 @@ TEST(AutosaveTest, FirstSaveAtTheSecondPeriodMark) {
   EXPECT_EQ(AutosavePeriodFor(9), 0);
 }
 
+// A companion far too large to be ours is not read: the design opens with the defaults and the
+// user is told why, once.
+TEST(DesignFilesTest, ACompanionTooLargeIsToldAndSkipped) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  const std::string path = dir.File("rug.bmp");
+  ASSERT_TRUE(SaveDesignFile(*SmallDesignDoc(), path, settings, prompt));
+  {
+    std::ofstream grow(path + ".ini", std::ios::app | std::ios::binary);
+    grow << std::string(kMaxProfileBytes, 'x');
+  }
+  OpenResult opened = Open(path, &prompt);
+  ASSERT_TRUE(opened.ok);
+  EXPECT_EQ(opened.docs.front()->carpetName, "rug");
+  EXPECT_EQ(prompt.shown, std::vector<std::string>{ProfileTooLargeText(path + ".ini")});
+}
+
+// A design without a file is saved automatically once it holds work: it gets a name from the
+// file its first save would propose, always a BMP.
+TEST(AutosaveTest, DesignsWithoutAFileGetANameOnceChanged) {
+  struct Case {
+    const char* name;
+    const char* title;
+    const char* path;
+    const char* proposedPath;
+    const char* autosaveName;
+    bool modified;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a new design", "نقشه1", "", "", "", true, "نقشه1_autosave42.bmp"},
+      {"the sample as it came", "نقشه2", "", "", "", false, ""},
+      {"a photo's design", "نقشه3", "", "/p/photo.bmp", "", true, "photo_autosave42.bmp"},
+      {"a design with a name keeps it", "rug.png", "/x/rug.png", "", "rug_autosave7.png", true,
+       "rug_autosave7.png"},
+      {"a file's design never named", "rug.png", "/x/rug.png", "", "", true, "rug_autosave42.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = SmallDesignDoc();
+    doc->title = c.title;
+    doc->path = c.path;
+    doc->proposedPath = c.proposedPath;
+    doc->autosaveName = c.autosaveName;
+    doc->SetModifiedFlag(c.modified);
+    GiveAutosaveName(*doc, 42);
+    EXPECT_EQ(doc->autosaveName, c.expected);
+  }
+}
+
+// New, never saved, changed: the ticker saves it, and a start after a crash offers it again.
+TEST(AutosaveTest, ANeverSavedDesignIsRecovered) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  doc->title = "نقشه1";
+  doc->SetModifiedFlag(true);
+  AutosaveTicker ticker;
+  int saves = 0;
+  for (int t = 1; t <= 11 * 60; ++t) {
+    GiveAutosaveName(*doc, 42);
+    if (!ticker.Tick(t, AutosavePeriodFor(1), doc->autosaveName)) continue;
+    ASSERT_TRUE(SaveDesignFile(*doc, dir.Folder() + doc->autosaveName, settings, prompt,
+                               SaveKind::Automatic));
+    ++saves;
+  }
+  EXPECT_EQ(saves, 1);
+  RecoveredDesigns recovered = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  ASSERT_EQ(recovered.docs.size(), 1u);
+  CDemoDoc& back = *recovered.docs.front();
+  AfterRecover(back, recovered.paths.front());
+  EXPECT_EQ(back.Background()->RawPixels(), doc->Background()->RawPixels());
+  EXPECT_EQ(back.Background()->ColorName(2), u"سرمه ای");
+  EXPECT_EQ(back.carpetName, "فرش تبریز");
+  EXPECT_TRUE(back.IsModified());
+  EXPECT_TRUE(back.path.empty());
+}
+
 TEST(AutosaveTest, NamesAndRecovery) {
   EXPECT_EQ(MakeAutosaveName("/x/rug.bmp", 1234567), "rug_autosave34567.bmp");
   EXPECT_EQ(MakeAutosaveName("/x/rug.v2.PNG", 42), "rug.v2_autosave42.PNG");
@@ -403,7 +484,7 @@ TEST(DesignFilesTest, SaveAsAndSaveACopy) {
     return std::nullopt;  // the user cancels
   };
   EXPECT_FALSE(SaveWithPrompt(*doc, request, settings, prompt));
-  EXPECT_EQ(proposed, "طرح جدید");  // the title, cut before ":"
+  EXPECT_EQ(proposed, "طرح جدید.bmp");  // the title, cut before ":", as a BMP
   EXPECT_TRUE(doc->IsModified());
 
   request.askName = [&](const std::string&) { return std::optional<std::string>(dir.File("copy.bmp")); };
@@ -412,7 +493,8 @@ TEST(DesignFilesTest, SaveAsAndSaveACopy) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(doc->path.empty());
   EXPECT_FALSE(doc->Background()->SelectionIsValid());  // a chosen name drops the selection
-  EXPECT_FALSE(std::filesystem::exists(dir.File("rug_autosave7.bmp")));
+  // The design itself is still unsaved: its automatic save still stands for it.
+  EXPECT_TRUE(std::filesystem::exists(dir.File("rug_autosave7.bmp")));
 
   request.replace = true;
   request.path = dir.File("final.bmp");
@@ -420,6 +502,130 @@ TEST(DesignFilesTest, SaveAsAndSaveACopy) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(doc->path, dir.File("final.bmp"));
   EXPECT_EQ(doc->title, "final.bmp");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("rug_autosave7.bmp")));
+}
+
+// A save into a file that cannot keep an 8-bit design's colour card asks first; each answer
+// and each kind of file.
+struct CardQuestionCase {
+  const char* name;
+  const char* chosen;  // the file the user names first
+  bool indexed;        // an 8-bit design (else true colour)
+  int answer;          // 0 save as BMP, 1 only the picture, 2 cancel; -1 nothing asked
+  bool coloursLine;    // the question says the knots lose their colours too
+  const char* written;  // the file written, "" for none
+  bool companion;      // written with a companion
+  bool saved;          // the design is now tied to written and unmarked
+};
+
+const CardQuestionCase kCardQuestionCases[] = {
+    {"png as BMP instead", "x.png", true, 0, false, "x.bmp", true, true},
+    {"png picture only", "x.png", true, 1, false, "x.png", false, false},
+    {"png cancelled", "x.png", true, 2, false, "", false, false},
+    {"jpeg picture only", "x.jpg", true, 1, false, "x.jpg", false, false},
+    {"jpeg 2000 as BMP", "x.jp2", true, 0, false, "x.bmp", true, true},
+    {"one bit, picture only", "x.wbmp", true, 1, true, "x.wbmp", false, false},
+    {"grey, cancelled", "x.pgx", true, 2, true, "", false, false},
+    {"gif keeps the card", "x.gif", true, -1, false, "x.gif", true, true},
+    {"a true-colour picture loses nothing", "x.png", false, -1, false, "x.png", false, true},
+};
+
+TEST(DesignFilesTest, ASaveThatDropsTheCardAsksFirst) {
+  for (const CardQuestionCase& c : kCardQuestionCases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    testing::FakePrompt prompt;
+    CarpetSettings settings;
+    auto doc = SmallDesignDoc();
+    if (!c.indexed) doc->Background()->IncreaseBpp24();
+    const std::vector<uint8_t> knots = doc->Background()->RawPixels();
+    doc->path = dir.File("own.bmp");
+    doc->title = "own.bmp";
+    doc->autosaveName = "own_autosave1.bmp";
+    std::ofstream(dir.File("own_autosave1.bmp")) << "x";
+    doc->SetModifiedFlag(true);
+    if (c.answer >= 0) prompt.choices.push_back(c.answer);
+
+    std::vector<std::string> proposals;
+    bool first = true;
+    SaveRequest request;  // save as
+    request.autoRecoverFolder = dir.Folder();
+    request.askName = [&](const std::string& proposed) -> std::optional<std::string> {
+      proposals.push_back(proposed);
+      const std::string chosen = first ? dir.File(c.chosen) : proposed;
+      first = false;
+      return chosen;
+    };
+    const bool ok = SaveWithPrompt(*doc, request, settings, prompt);
+    EXPECT_EQ(ok, *c.written != 0);
+
+    // The question, with its lines, or none.
+    if (c.answer < 0) {
+      EXPECT_TRUE(prompt.shown.empty());
+    } else {
+      ASSERT_EQ(prompt.shown.size(), 1u);
+      EXPECT_EQ(prompt.shown[0].rfind(kCardNotKeptQuestion, 0), 0u);
+      EXPECT_EQ(prompt.shown[0].find("سیاه و سفید") != std::string::npos, c.coloursLine);
+    }
+    // Save as proposes the design's own name as a BMP; "as BMP" proposes the chosen name so.
+    std::vector<std::string> expected = {dir.File("own.bmp")};
+    if (c.answer == 0) expected.push_back(dir.File("x.bmp"));
+    EXPECT_EQ(proposals, expected);
+
+    for (const char* file : {"x.png", "x.jpg", "x.jp2", "x.wbmp", "x.pgx", "x.gif", "x.bmp"})
+      EXPECT_EQ(std::filesystem::exists(dir.File(file)), std::string(file) == c.written) << file;
+    if (*c.written) {
+      EXPECT_EQ(std::filesystem::exists(dir.File(c.written) + ".ini"), c.companion);
+    }
+
+    // The open design keeps its raster, and its file and mark unless it was saved in full.
+    EXPECT_EQ(doc->Background()->IsIndexed(), c.indexed);
+    EXPECT_EQ(doc->Background()->RawPixels(), knots);
+    EXPECT_EQ(doc->path, c.saved ? dir.File(c.written) : dir.File("own.bmp"));
+    EXPECT_EQ(doc->IsModified(), !c.saved);
+    EXPECT_EQ(std::filesystem::exists(dir.File("own_autosave1.bmp")), !c.saved);
+  }
+}
+
+// "Only the picture" keeps an untitled design untitled, so the next save asks again.
+TEST(DesignFilesTest, AnUntitledDesignStaysUntitledAfterOnlyThePicture) {
+  testing::TempDir dir;
+  testing::FakePrompt prompt;
+  CarpetSettings settings;
+  auto doc = SmallDesignDoc();
+  doc->title = "نقشه1";
+  doc->SetModifiedFlag(true);
+  prompt.choices = {1};
+  std::vector<std::string> proposals;
+  SaveRequest request;
+  request.askName = [&](const std::string& proposed) -> std::optional<std::string> {
+    proposals.push_back(proposed);
+    return proposals.size() == 1 ? dir.File("x.png") : std::optional<std::string>();
+  };
+  ASSERT_TRUE(SaveWithPrompt(*doc, request, settings, prompt));  // Ctrl+S
+  EXPECT_TRUE(doc->path.empty());
+  EXPECT_EQ(doc->title, "نقشه1");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(SaveWithPrompt(*doc, request, settings, prompt));  // Ctrl+S again asks where
+  EXPECT_EQ(proposals, (std::vector<std::string>{"نقشه1.bmp", "نقشه1.bmp"}));
+}
+
+// A save that writes no companion takes an earlier one of the same file away, so the file is
+// not read with another carpet's names.
+TEST(DesignFilesTest, ASaveWithoutACompanionRemovesAStaleOne) {
+  testing::TempDir dir;
+  testing::FakePrompt prompt;
+  CarpetSettings settings;
+  const std::string path = dir.File("rug.bmp");
+  ASSERT_TRUE(SaveDesignFile(*SmallDesignDoc(), path, settings, prompt));
+  ASSERT_TRUE(std::filesystem::exists(path + ".ini"));
+  auto picture = SmallDesignDoc();
+  picture->Background()->IncreaseBpp24();
+  ASSERT_TRUE(SaveDesignFile(*picture, path, settings, prompt));
+  EXPECT_FALSE(std::filesystem::exists(path + ".ini"));
+  OpenResult opened = Open(path);
+  ASSERT_TRUE(opened.ok);
+  EXPECT_EQ(opened.docs.front()->carpetName, "rug");
 }
 
 }  // namespace

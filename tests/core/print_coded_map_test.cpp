@@ -57,7 +57,10 @@ struct Job {
     auto layout = std::make_unique<CodedMapLayout>(range);
     coded = layout.get();
     engine.StartJob(std::move(layout));
-    engine.progress = [this](std::string_view text) { progress.emplace_back(text); };
+    engine.progress = [this](const LayoutProgress& at) {
+      progress.push_back(at.row);
+      return true;
+    };
     engine.Prepare();
     engine.BeginJob();
   }
@@ -68,7 +71,7 @@ struct Job {
   PrintEngine engine;
   CodedMapLayout* coded = nullptr;
   RecordingSurface surface;
-  std::vector<std::string> progress;
+  std::vector<int> progress;  // the rows laid out, in order
 };
 
 struct Piece {
@@ -120,8 +123,7 @@ TEST(CodedMapTest, RowThirtySevenReadsAsTheWeaverExpects) {
   EXPECT_EQ(fills[1].box, (PageRect{0, 6110, 380, 6670}));  // colour number box
   EXPECT_EQ(fills[2].box, (PageRect{2040, 6110, 2090, 6160}));
   EXPECT_EQ(fills[2].color, CodedMapLayout::kColorMarkGreen);
-  EXPECT_EQ(job.progress.back(), "");
-  EXPECT_EQ(job.progress.front(), FormatText(kProgressFormat, "", 37));
+  EXPECT_EQ(job.progress, std::vector<int>{37});
 }
 
 TEST(CodedMapTest, RunsAtTheRangesEndAndSingleKnotsAndWholeRowCounts) {
@@ -322,7 +324,7 @@ TEST(CodedMapTest, ALaterPageStartsAtItsGroupAndStopsAfterItsPage) {
   job.progress.clear();
   job.Render(table[4]);
   ASSERT_FALSE(job.progress.empty());
-  EXPECT_EQ(job.progress.front(), FormatText(kProgressFormat, "", 41));
+  EXPECT_EQ(job.progress.front(), 41);
   // It stops at the end of the first row past its page.
   EXPECT_LT(job.progress.size(), 12u);
   EXPECT_FALSE(job.coded->fullLayoutPass);
@@ -344,7 +346,7 @@ TEST(CodedMapTest, APageDeepInsideAGroupResumesAtTheLastRowStartedBeforeIt) {
   job.progress.clear();
   job.Render(pages);
   ASSERT_FALSE(job.progress.empty());
-  EXPECT_EQ(job.progress.front(), FormatText(kProgressFormat, "", lastBefore));
+  EXPECT_EQ(job.progress.front(), lastBefore);
 
   Job inOrder(*l.doc, l.settings, l.range);
   inOrder.RenderAll();

@@ -324,5 +324,65 @@ TEST_F(PrivateProfileFile, WritesLeaveNoTemporaryFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 1);
 }
 
+// Reads from memory find what the file reader finds, key for key: the reader is the oracle.
+TEST_F(PrivateProfileFile, ReadsFromMemoryMatchTheFileReader) {
+  const std::u16string texts[] = {
+      kHeader + u"\r\n[carpet SETTING]\r\n  RajName = لايه \t\r\nCodingAd=خط_اول&خط_دوم\r\n"
+                u"DasteRaj=100\nTabSize=1200\rfontface=B Nazanin\r\n[Other]\r\nFontSize=9\r\n",
+      // A repeated section and a repeated key: only the first of each counts.
+      u"[S]\r\nk=1\r\nk=2\r\n[T]\r\nk=3\r\n[s]\r\nk=4\r\nj=5\r\n",
+      // Keys before any section, blank names, "=" in values, a section without a close.
+      u"k=0\r\n[]\r\nk=6\r\n[S\r\nk=7\r\n[S]\r\n=8\r\nk==9=\r\n[ T ]\r\n j =10",
+      std::u16string(u"[S]\0k=11\0[T]\0k=12", 20),
+      u"",
+  };
+  const std::u16string sections[] = {u"Carpet Setting", u"other", u"S", u"s", u"T", u" T ",
+                                     u"StringTable", u"", u"X"};
+  const std::u16string keys[] = {u"RajName", u"CodingAd", u"FONTFACE", u"DasteRaj", u"TabSize",
+                                 u"FontSize", u"k", u"j", u" j ", u"", u"none"};
+  for (size_t t = 0; t < std::size(texts); ++t) {
+    const std::string path = PathOf("oracle" + std::to_string(t) + ".ini");
+    WriteBytes(path, WithMark(texts[t]));
+    const CPrivateProfile file(path);
+    ProfileText memory;
+    std::string error;
+    ASSERT_TRUE(memory.Load(path, error)) << error;
+    for (const std::u16string& section : sections) {
+      for (const std::u16string& key : keys) {
+        SCOPED_TRACE(::testing::Message() << "text " << t << " key of length " << key.size());
+        EXPECT_EQ(memory.GetString(section, key, u"d_e"), file.GetString(section, key, u"d_e"));
+        EXPECT_EQ(memory.GetWholeString(section, key, u""), file.GetWholeString(section, key, u""));
+        EXPECT_EQ(memory.GetInt(section, key, -3), file.GetInt(section, key, -3));
+      }
+    }
+    // A write is seen by the next read.
+    memory.WriteString(u"S", u"k", u"new value");
+    EXPECT_EQ(memory.GetString(u"S", u"k", u""), u"new value");
+  }
+}
+
+// A file larger than any settings file of ours gives the defaults at once and is never
+// rewritten; the reason names the file.
+TEST_F(PrivateProfileFile, FilesTooLargeToBeOursGiveDefaultsAndStand) {
+  const std::string path = PathOf("huge.ini");
+  std::u16string text = u"[S]\r\nk=1\r\n[Padding]\r\n";
+  while (text.size() * 2 <= kMaxProfileBytes) text += u"p=" + std::u16string(500, u'x') + u"\r\n";
+  WriteBytes(path, WithMark(text));
+  const std::string before = ReadBytes(path);
+  CPrivateProfile file(path);
+  EXPECT_EQ(file.GetInt(u"S", u"k", 7), 7);
+  EXPECT_FALSE(file.WriteInt(u"S", u"k", 2));
+  ProfileText memory;
+  std::string error;
+  EXPECT_FALSE(memory.Load(path, error));
+  EXPECT_EQ(error, ProfileTooLargeText(path));
+  EXPECT_NE(error.find(path), std::string::npos);
+  EXPECT_EQ(memory.GetInt(u"S", u"k", 7), 7);
+  EXPECT_EQ(ReadBytes(path), before);
+  // Just under the limit is still read.
+  WriteBytes(path, WithMark(text.substr(0, kMaxProfileBytes / 2 - 1)));
+  EXPECT_EQ(file.GetInt(u"S", u"k", 7), 1);
+}
+
 }  // namespace
 }  // namespace nilgo

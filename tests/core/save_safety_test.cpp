@@ -317,6 +317,56 @@ TEST(SaveSafetyTest, RecoveredWorkStaysUntilSavedAgain) {
   EXPECT_TRUE(RecoveryEntries(dir.Folder()).empty());
 }
 
+// Automatic saves that cannot be read take no place among the ten: they are set aside with
+// their companions, told once, and the readable ones are offered.
+TEST(SaveSafetyTest, UnreadableAutomaticSavesAreSetAside) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  for (int i = 0; i < 10; ++i) {
+    const std::string junk = dir.File("a" + std::to_string(i) + "_autosave1.bmp");
+    std::ofstream(junk) << "not a picture";
+    std::ofstream(junk + ".ini") << "x";
+  }
+  const std::string real = dir.File("z_autosave9.bmp");
+  ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کار", 1), real, settings, prompt,
+                             SaveKind::Automatic));
+  RecoveredDesigns recovered = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  ASSERT_EQ(recovered.docs.size(), 1u);
+  EXPECT_EQ(recovered.paths, (std::vector<std::string>{real}));
+  EXPECT_EQ(recovered.docs.front()->Background()->ColorName(0), u"کار");
+  EXPECT_EQ(recovered.setAside.size(), 10u);
+  EXPECT_TRUE(prompt.shown.empty());  // the reader's ten complaints are not shown
+  const std::string told = SetAsideText(recovered, dir.Folder());
+  EXPECT_NE(told.find("a0_autosave1.bmp\na1_autosave1.bmp"), std::string::npos) << told;
+  EXPECT_NE(told.find(std::string(kSetAsideFolder)), std::string::npos);
+  // Kept, with their companions, where no later start looks for designs.
+  const fs::path aside = dir.Path() / kSetAsideFolder;
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1.bmp"));
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1.bmp.ini"));
+  EXPECT_EQ(RecoveryEntries(dir.Folder()), (std::vector<std::string>{real}));
+  // A second start: nothing to set aside; one with the same name as before gets a number.
+  std::ofstream(dir.File("a0_autosave1.bmp")) << "again";
+  RecoveredDesigns again = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  EXPECT_EQ(again.docs.size(), 1u);
+  EXPECT_EQ(again.setAside.size(), 1u);
+  EXPECT_TRUE(fs::exists(aside / "a0_autosave1-1.bmp"));
+  EXPECT_TRUE(SetAsideText(RecoveredDesigns{}, dir.Folder()).empty());
+}
+
+// Ten readable automatic saves are the most offered at one start.
+TEST(SaveSafetyTest, RecoveryOffersAtMostTen) {
+  TempDir dir;
+  FakePrompt prompt;
+  CarpetSettings settings;
+  for (int i = 0; i < 12; ++i)
+    ASSERT_TRUE(SaveDesignFile(*Design({"01"}, u"کار", 0), dir.File("d" + std::to_string(10 + i) + ".bmp"),
+                               settings, prompt, SaveKind::Automatic));
+  RecoveredDesigns recovered = RecoverDesigns(dir.Folder(), OpenContext{&prompt, dir.Folder(), {}});
+  EXPECT_EQ(recovered.docs.size(), kMaxRecoveryEntries);
+  EXPECT_TRUE(recovered.setAside.empty());
+}
+
 // Pipes, devices and folders are refused at once: nothing waits for a writer that never comes.
 TEST(SaveSafetyTest, OnlyRegularFilesAreOpened) {
   TempDir dir;
@@ -335,24 +385,39 @@ TEST(SaveSafetyTest, OnlyRegularFilesAreOpened) {
   }
 }
 
-// Saving through a symbolic link replaces the real file and writes the companion beside it;
-// the link stays a link, and opening through it reads that companion.
-TEST(SaveSafetyTest, SavingThroughALinkWritesBesideTheRealFile) {
-  TempDir dir;
-  FakePrompt prompt;
-  CarpetSettings settings;
-  fs::create_directory(dir.File("real"));
-  const std::string real = dir.File("real/rug.bmp"), link = dir.File("link.bmp");
-  ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کهنه", 1), real, settings, prompt));
-  fs::create_symlink(real, link);
-  ASSERT_TRUE(SaveDesignFile(*Design({"210"}, u"نو", 2), link, settings, prompt));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-  EXPECT_FALSE(fs::exists(link + ".ini"));
-  EXPECT_EQ(Names(dir.File("real")), (std::set<std::string>{"rug.bmp", "rug.bmp.ini"}));
-  OpenResult opened = OpenDesignFile(link, OpenContext{&prompt, dir.Folder(), {}});
-  ASSERT_TRUE(opened.ok);
-  EXPECT_EQ(opened.docs.front()->Background()->ColorName(0), u"نو");
-  EXPECT_EQ(opened.docs.front()->Background()->ColorMaterial(0), 2);
+// A design folder unpacked from an archive cannot make a save reach outside it: a design or
+// companion that is a symbolic link is replaced by the saved file itself, and the file it named
+// stays as it was. Opening reads the companion beside the name opened, where saves write it.
+TEST(SaveSafetyTest, ASaveReplacesLinksAndNeverWritesThroughThem) {
+  const struct {
+    const char* what;
+    bool designLink, companionLink;
+  } cases[] = {{"companion", false, true}, {"design", true, false}, {"both", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FakePrompt prompt;
+    CarpetSettings settings;
+    fs::create_directory(dir.File("outside"));
+    fs::create_directory(dir.File("unpacked"));
+    const std::string outsideDesign = dir.File("outside/home.bmp"), outsideFile = dir.File("outside/.bashrc");
+    ASSERT_TRUE(SaveDesignFile(*Design({"012"}, u"کهنه", 1), outsideDesign, settings, prompt));
+    Write(outsideFile, {'e', 'x', 'p', 'o', 'r', 't', '\n'});
+    const std::vector<uint8_t> designBefore = Bytes(outsideDesign), fileBefore = Bytes(outsideFile);
+    const std::string design = dir.File("unpacked/x.bmp");
+    if (c.designLink) fs::create_symlink("../outside/home.bmp", design);
+    if (c.companionLink) fs::create_symlink("../outside/.bashrc", design + ".ini");
+    ASSERT_TRUE(SaveDesignFile(*Design({"210"}, u"نو", 2), design, settings, prompt));
+    EXPECT_EQ(Bytes(outsideDesign), designBefore);
+    EXPECT_EQ(Bytes(outsideFile), fileBefore);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(design)));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(design + ".ini")));
+    EXPECT_EQ(Names(dir.File("unpacked")), (std::set<std::string>{"x.bmp", "x.bmp.ini"}));
+    OpenResult opened = OpenDesignFile(design, OpenContext{&prompt, dir.Folder(), {}});
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.docs.front()->Background()->ColorName(0), u"نو");
+    EXPECT_EQ(opened.docs.front()->Background()->ColorMaterial(0), 2);
+  }
 }
 
 // Sizes that follow from a user's numbers are bounded before anything is allocated.

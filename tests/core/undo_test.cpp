@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -387,6 +388,84 @@ TEST(UndoDocumentTest, UndoRebuildsTheCardAndRedrawsAsForANewSize) {
   ASSERT_TRUE(doc.Redo());
   EXPECT_EQ(doc.Background()->GetWidth(), 9);
   doc.RemoveObserver(&views);
+}
+
+}  // namespace
+}  // namespace nilgo
+
+namespace nilgo {
+namespace {
+
+// --- the unsaved mark -----------------------------------------------------------------------
+
+// One step of a session: 'e' an edit (snapshot, mark, knot), 'u' undo, 'r' redo, 's' a save,
+// 'n' a change of the carpet's names, then whether the mark shows.
+struct MarkCase {
+  const char* name;
+  const char* steps;  // one letter per step
+  const char* marks;  // after each step: '*' modified, '-' as saved
+};
+
+const MarkCase kMarkCases[] = {
+    {"undo back to the save", "seuru", "-*-*-"},
+    {"save after an edit, then undo past it", "esur", "*-*-"},
+    {"save after undo, redo leaves it", "eusru", "*--*-"},
+    {"a new edit after undo is not the redo state", "seueu", "-*-*-"},
+    {"two edits, two undos", "seeuur", "-***-*"},
+    {"names are not in the history", "senu", "-***"},
+    {"a save clears the names too", "sensu", "-**-*"},
+    {"undo and redo with nothing to do", "sur", "---"},
+};
+
+void Step(CDemoDoc& doc, char step, int& knot) {
+  switch (step) {
+    case 'e':
+      doc.RecordUndoSnapshot();
+      doc.SetModifiedFlag();
+      doc.SetKnot(knot++ % doc.Background()->GetWidth(), 0, 2);
+      break;
+    case 'u': doc.Undo(); break;
+    case 'r': doc.Redo(); break;
+    case 's': doc.SetModifiedFlag(false); break;
+    case 'n':
+      doc.carpetName += "ن";
+      doc.MarkRecordChanged();
+      break;
+  }
+}
+
+TEST(ModifiedMarkTest, FollowsWhetherTheDesignDiffersFromItsSavedState) {
+  for (const MarkCase& c : kMarkCases) {
+    SCOPED_TRACE(c.name);
+    CDemoDoc doc;
+    doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
+    ASSERT_FALSE(doc.IsModified());
+    ASSERT_EQ(std::strlen(c.steps), std::strlen(c.marks));
+    int knot = 0;
+    for (size_t i = 0; c.steps[i]; ++i) {
+      Step(doc, c.steps[i], knot);
+      EXPECT_EQ(doc.IsModified(), c.marks[i] == '*') << "after step " << i << " '" << c.steps[i] << "'";
+    }
+  }
+}
+
+// A saved state that the history let go cannot be reached again: 65 edits after the save,
+// 64 undos bring back the state after the first edit, which is not the saved one.
+TEST(ModifiedMarkTest, ASavedStateDroppedFromTheHistoryStaysLeft) {
+  CDemoDoc doc;
+  doc.SetBackground(std::make_unique<DesignImage>(RichDesign()));
+  int knot = 0;
+  for (int i = 0; i < UndoHistory::kSlots + 1; ++i) Step(doc, 'e', knot);
+  while (doc.Undo()) {
+  }
+  EXPECT_TRUE(doc.IsModified());
+  // With one edit fewer, the last undo comes home.
+  CDemoDoc near;
+  near.SetBackground(std::make_unique<DesignImage>(RichDesign()));
+  for (int i = 0; i < UndoHistory::kSlots; ++i) Step(near, 'e', knot);
+  while (near.Undo()) {
+  }
+  EXPECT_FALSE(near.IsModified());
 }
 
 }  // namespace
