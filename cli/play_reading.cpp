@@ -19,6 +19,9 @@ void AskStop(int) { stopAsked = 1; }
 
 // How long the sound server may take to answer before the tool says there is no device.
 constexpr int kDeviceWaitMs = 5000;
+constexpr int kSettleMs = 300;
+// Longer than the sound device holds ahead of what is heard.
+constexpr int kDrainMs = 300;
 
 }  // namespace
 
@@ -37,6 +40,13 @@ int PlayReading(const std::vector<std::vector<QueueItem>>& reading, const std::s
     err << "nilgo-cli: no sound device to play on (no sound server or card answered); "
            "write the reading to a file with -o instead\n";
     return 1;
+  }
+  {
+    // A sound server settles a new stream's latency in its first moments; the reading starts
+    // once that is done, so its first clip is heard whole.
+    QEventLoop settle;
+    QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
   }
   bool ended = false, lost = false;
   std::set<std::string> missing;
@@ -73,6 +83,11 @@ int PlayReading(const std::vector<std::vector<QueueItem>>& reading, const std::s
     return 1;
   }
   if (stopAsked) return 130;
+  // What is heard is the device's own estimate; let the last samples leave its buffer before the
+  // stream goes.
+  QEventLoop drain;
+  QTimer::singleShot(kDrainMs, &drain, &QEventLoop::quit);
+  drain.exec();
   const long long seconds = media.HeardMs() / 1000;
   out << "played " << reading.size() << " announcements, " << seconds / 60 << " min "
       << seconds % 60 << " s\n";

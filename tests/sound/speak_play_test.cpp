@@ -107,15 +107,19 @@ TEST(SpeakPlay, TheRecordingHasEveryClipWhereTheSoundFileHasIt) {
 
   const long long lag = testing::RecordingLag(reference, recorded, rate);
   double worst = 0;
+  std::string shifts;
   for (size_t i = 0; i < onsets.size(); ++i) {
     const testing::OnsetMatch match = testing::MatchOnset(reference, recorded, onsets[i], lag, rate);
+    char text[48];
+    std::snprintf(text, sizeof text, " %.1f/%.2f", match.shiftMs, match.correlation);
+    shifts += text;
     // A clip that is missing from the recording matches nothing near its place.
     EXPECT_GT(match.correlation, 0.6) << "clip " << i << " at " << onsets[i] * 1000 / rate << " ms";
     EXPECT_LE(std::fabs(match.shiftMs), 10.0) << "clip " << i;
     worst = std::max(worst, std::fabs(match.shiftMs));
   }
-  std::printf("%zu clip onsets over %.1f s, largest difference %.2f ms\n", onsets.size(),
-              double(reference.size()) / rate, worst);
+  std::printf("%zu clip onsets over %.1f s, largest difference %.2f ms\nshift/correlation:%s\n",
+              onsets.size(), double(reference.size()) / rate, worst, shifts.c_str());
   // Nothing is heard after the reading's end: its length matches too.
   const auto stretches = testing::SoundStretches(recorded, rate, 0.01f, 2000);
   ASSERT_FALSE(stretches.empty());
