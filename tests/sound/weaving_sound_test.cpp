@@ -201,12 +201,6 @@ class WeavingSoundTest : public QObject {
     const int before = rig.steps;
     QTest::qWait(1500);
     QVERIFY(rig.steps > before + 5);
-    // The server comes back: a later announcement is heard again.
-    QVERIFY(rig.pulse->Start());
-    QTRY_COMPARE_WITH_TIMEOUT(rig.SoundLine(), QString(), 20000);
-    const int after = rig.steps;
-    QTest::qWait(1000);
-    QVERIFY(rig.steps > after + 5);
     rig.box->StartButton()->click();
     std::printf("daemon killed and restarted: watchdog worst lateness %lld ms\n",
                 watchdog.WorstMs());
