@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "cli_commands.h"
+#include "play_reading.h"
 #include "core/model/demo_doc.h"
 #include "core/weaving/reading.h"
 
@@ -19,7 +20,7 @@ struct SpeakOptions {
   std::string design, output, clips;
   std::optional<std::pair<int, int>> rows;
   WeavingTimings timings;
-  bool list = false;
+  bool list = false, play = false;
   std::string error;
 };
 
@@ -49,13 +50,16 @@ SpeakOptions ParseSpeak(const std::vector<std::string>& args) {
       }
     } else if (a == "--list") {
       o.list = true;
+    } else if (a == "--play") {
+      o.play = true;
     } else {
       return false;
     }
     return true;
   });
-  if (o.error.empty() && (positional.size() != 1 || (o.output.empty() && !o.list)))
-    o.error = "speak needs a design and -o OUT.wav, OUT.ogg or --list";
+  if (o.error.empty() &&
+      (positional.size() != 1 || (o.output.empty() && !o.list && !o.play)))
+    o.error = "speak needs a design and -o OUT.wav, OUT.ogg, --play or --list";
   if (o.error.empty()) o.design = positional[0];
   return o;
 }
@@ -106,6 +110,7 @@ int Speak(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   }
 
   const std::string clips = o.clips.empty() ? DefaultClipFolder() : o.clips;
+  if (o.play) return PlayReading(reading, clips, out, err);
   std::vector<std::string> missing;
   std::string error;
   if (!WriteReading(reading, clips, o.output, missing, error)) return Fail(err, error);

@@ -17,6 +17,8 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev strace
+  # a sound server of the tests' own (a null sink whose monitor is recorded with parec)
+  pulseaudio pulseaudio-utils
   # the seed corpus writer of the clipboard-form fuzz target (fuzz/make_corpus.sh)
   zstd
   # fonts that shape Persian well; printed pages fall back to DejaVu Sans

@@ -4,7 +4,7 @@
 # one of them is corrected. Fails naming each constant defined twice and each text named twice.
 # Texts without letters (a mark, a number format) are notation and may recur.
 #   cmake -DROOT=<source folder> -P unique_texts.cmake
-file(GLOB_RECURSE headers ${ROOT}/core/*.h ${ROOT}/app/*.h ${ROOT}/cli/*.h ${ROOT}/qtprint/*.h)
+file(GLOB_RECURSE headers ${ROOT}/core/*.h ${ROOT}/app/*.h ${ROOT}/cli/*.h ${ROOT}/qtprint/*.h ${ROOT}/qtsound/*.h)
 set(twice "")
 set(named_twice "")
 foreach(header ${headers})

@@ -35,9 +35,6 @@ class ProgramServices {
   // "carpet1", "carpet2", ... for each new untitled design.
   virtual QString NextUntitledTitle() = 0;
 
-  // "carpet1", "carpet2", ... for each new untitled design.
-  virtual QString NextUntitledTitle() = 0;
-
   // --- application commands ---------------------------------------------------------------
   virtual void NewDesign() = 0;
   virtual void OpenDesign() = 0;

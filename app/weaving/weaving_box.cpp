@@ -17,9 +17,9 @@
 #include "app/canvas/demo_view.h"
 #include "app/common/dialog_runner.h"
 #include "app/common/shell_texts.h"
-#include "app/weaving/qt_media.h"
 #include "app/weaving/weaving_texts.h"
 #include "core/model/carpet_words.h"
+#include "qtsound/stream_media.h"
 
 namespace nilgo {
 
@@ -98,22 +98,18 @@ void WeavingLabel::paintEvent(QPaintEvent* event) {
 }
 
 CDlgWeaving::CDlgWeaving(CDemoDoc& doc, WeavingRegistry& registry, Prompt& prompt,
-                         MediaBackend* media, Clock* clock, QWidget* parent)
+                         MediaBackend* media, QWidget* parent)
     : QWidget(parent), doc_(doc) {
   setObjectName(QStringLiteral("WeavingBox"));
   setWindowTitle(QString::fromUtf8(kWeavingBoxTitle));
   setLayoutDirection(Qt::RightToLeft);
   setFocusPolicy(Qt::StrongFocus);
   if (!media) {
-    ownMedia_ = std::make_unique<QtMediaBackend>();
+    ownMedia_ = std::make_unique<StreamMediaBackend>();
     media = ownMedia_.get();
   }
-  if (!clock) {
-    ownClock_ = std::make_unique<QtClock>();
-    clock = ownClock_.get();
-  }
   laterPrompt_ = std::make_unique<LaterPrompt>(prompt, this);
-  session_ = std::make_unique<WeavingSession>(doc, *media, *clock, registry, *laterPrompt_);
+  session_ = std::make_unique<WeavingSession>(doc, *media, registry, *laterPrompt_);
   overlay_ = std::make_unique<WeavingRunOverlay>(*session_);
   BuildLayout();
   session_->SetTimingSource([this] { return ReadTimings(); });
@@ -121,6 +117,11 @@ CDlgWeaving::CDlgWeaving(CDemoDoc& doc, WeavingRegistry& registry, Prompt& promp
   session_->onClipFailed = [this](const std::string& path) {
     notice_->setText(QString::fromUtf8(kClipMissingFormat).arg(QString::fromStdString(path)));
   };
+  if (ownMedia_) {
+    ownMedia_->onSilentChanged = [this](bool silent) {
+      sound_->setText(silent ? QString::fromUtf8(kNoSoundDeviceText) : QString());
+    };
+  }
   description_->setPlainText(QString::fromStdString(doc.description));
   designName_->setText(QString::fromStdString(doc.carpetName));
   EnableControls();
@@ -128,6 +129,7 @@ CDlgWeaving::CDlgWeaving(CDemoDoc& doc, WeavingRegistry& registry, Prompt& promp
 }
 
 CDlgWeaving::~CDlgWeaving() {
+  if (ownMedia_) ownMedia_->onSilentChanged = nullptr;
   if (view_) view_->SetOverlay(OverlayLayer::MachineWeaving, nullptr);
   session_->onChanged = nullptr;
   session_->onClipFailed = nullptr;
@@ -232,7 +234,10 @@ void CDlgWeaving::BuildLayout() {
   notice_ = new QLabel(this);
   notice_->setWordWrap(true);
   notice_->setStyleSheet(QStringLiteral("color: #a00000"));
+  sound_ = new QLabel(this);
+  sound_->setStyleSheet(QStringLiteral("color: #a00000"));
   top->addWidget(progress_);
+  top->addWidget(sound_);
   top->addWidget(notice_);
 
   auto* about = new QGroupBox(QString::fromUtf8(kDescriptionGroup), this);

@@ -21,8 +21,7 @@ namespace nilgo {
 
 class DialogRunner;
 class CDemoView;
-class QtClock;
-class QtMediaBackend;
+class StreamMediaBackend;
 class WeavingRunOverlay;
 
 // A field label that paints a picture in the left quarter of its area: the colour swatch or
@@ -39,9 +38,9 @@ class WeavingLabel : public QLabel {
 class CDlgWeaving : public QWidget {
   Q_OBJECT
  public:
-  // media and clock null: the Qt Multimedia backend and a timer of the box's own.
+  // media null: the box's own sound stream on the default sound device.
   CDlgWeaving(CDemoDoc& doc, WeavingRegistry& registry, Prompt& prompt,
-              MediaBackend* media = nullptr, Clock* clock = nullptr, QWidget* parent = nullptr);
+              MediaBackend* media = nullptr, QWidget* parent = nullptr);
   ~CDlgWeaving() override;
   // Who answers the box's help key.
   void SetDialogs(DialogRunner* dialogs) { dialogs_ = dialogs; }
@@ -58,6 +57,9 @@ class CDlgWeaving : public QWidget {
   QLineEdit* RowField() const { return row_; }
   QLineEdit* ColorField() const { return color_; }
   QLineEdit* KnotField() const { return knots_; }
+  QLineEdit* FindTimeField() const { return find_; }
+  QLineEdit* TieTimeField() const { return tie_; }
+  QLineEdit* ChangeTimeField() const { return change_; }
   QCheckBox* WeavingSwitch() const { return weavingOn_; }
   QCheckBox* FrameSwitch() const { return frameRun_; }
   QPushButton* BackButton() const { return back_; }
@@ -65,6 +67,8 @@ class CDlgWeaving : public QWidget {
   QPushButton* ForwardButton() const { return forward_; }
   QLabel* ProgressLabel() const { return progress_; }
   QLabel* NoticeLabel() const { return notice_; }
+  // The one line that says the reading goes on without sound; empty while a device plays.
+  QLabel* SoundLabel() const { return sound_; }
   QLineEdit* DesignNameField() const { return designName_; }
   QPlainTextEdit* DescriptionField() const { return description_; }
 
@@ -82,8 +86,7 @@ class CDlgWeaving : public QWidget {
   WeavingTimings ReadTimings() const;
 
   CDemoDoc& doc_;
-  std::unique_ptr<QtMediaBackend> ownMedia_;
-  std::unique_ptr<QtClock> ownClock_;
+  std::unique_ptr<StreamMediaBackend> ownMedia_;
   std::unique_ptr<Prompt> laterPrompt_;
   DialogRunner* dialogs_ = nullptr;
   std::unique_ptr<WeavingSession> session_;
@@ -94,7 +97,7 @@ class CDlgWeaving : public QWidget {
   QCheckBox *weavingOn_, *frameRun_;
   QPushButton *back_, *start_, *forward_;
   QPlainTextEdit* description_;
-  QLabel *progress_, *notice_;
+  QLabel *progress_, *notice_, *sound_;
 };
 
 }  // namespace nilgo

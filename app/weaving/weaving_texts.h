@@ -26,6 +26,8 @@ inline constexpr char kRowsDoneFormat[] = "رج‌های بافته شده: %1 �
 inline constexpr char kTimeLeftFormat[] = "زمان باقیمانده: %1 ساعت و %2 دقیقه";
 inline constexpr char kDesignFinishedText[] = "بافت این نقشه به پایان رسید.";
 inline constexpr char kClipMissingFormat[] = "فایل صدا پیدا نشد: %1";
+// The reading goes on without a sound device, at the same pace.
+inline constexpr char kNoSoundDeviceText[] = "بدون دستگاه صدا: خواندن بی‌صدا";
 inline constexpr char kMillisecondsUnit[] = "میلی‌ثانیه";
 
 }  // namespace nilgo

@@ -6,79 +6,80 @@ namespace nilgo {
 
 CDlgPlay::~CDlgPlay() {
   // Nothing may call back into a player that is gone.
-  ++generation_;
-  if (current_ == Current::Clip) media_.Close();
-  if (current_ == Current::Wait) clock_.Stop();
+  media_.WhenHeard(0, nullptr);
+}
+
+void CDlgPlay::SetLibrary(std::string folder) {
+  library_ = std::move(folder);
+  media_.UseLibrary(library_);
 }
 
 void CDlgPlay::Queue(const std::vector<QueueItem>& items) {
-  queue_.insert(queue_.end(), items.begin(), items.end());
-  if (Idle() && !starting_) StartNext();
+  if (items.empty()) return;
+  const unsigned generation = generation_;
+  for (const QueueItem& item : items) {
+    lastWasClip_ = item.kind == QueueItem::Clip;
+    if (item.kind == QueueItem::Wait) {
+      items_.push_back({QueueItem::Wait, media_.AppendSilence(std::max(0, item.value - queuedClipTotal_))});
+      continue;
+    }
+    const std::string path = ClipPath(library_, item.value);
+    const MediaBackend::Placed placed = media_.AppendClip(path);
+    if (!placed.Ok()) {
+      // A missing clip is skipped; the rest of the announcement still plays.
+      if (onClipFailed) onClipFailed(path);
+      if (generation != generation_) return;  // the report cleared the queue
+      continue;
+    }
+    queuedClipTotal_ += int(placed.end - placed.start);
+    items_.push_back({QueueItem::Clip, placed});
+  }
+  if (items_.empty()) {
+    if (onEmpty) onEmpty(lastWasClip_);
+    return;
+  }
+  WaitForFront();
+}
+
+void CDlgPlay::QueueNext(const std::vector<QueueItem>& announcement) {
+  queuedClipTotal_ = 0;
+  Queue(announcement);
 }
 
 void CDlgPlay::Clear() {
   ++generation_;
-  if (current_ == Current::Clip) media_.Close();
-  if (current_ == Current::Wait) clock_.Stop();
-  current_ = Current::None;
-  runningTotal_ = 0;
-  queue_.clear();
+  media_.Clear();
+  items_.clear();
+  queuedClipTotal_ = heardClipTotal_ = 0;
 }
 
-void CDlgPlay::PrepareNextClip() {
-  for (const QueueItem& item : queue_) {
-    if (item.kind != QueueItem::Clip) return;  // a wait comes first: time enough later
-    media_.Prepare(ClipPath(library_, item.value));
+int CDlgPlay::RunningTotal() const {
+  const long long heard = media_.HeardMs();
+  int total = heardClipTotal_;
+  for (const Item& item : items_)
+    if (item.kind == QueueItem::Clip && item.placed.start <= heard)
+      total += int(item.placed.end - item.placed.start);
+  return total;
+}
+
+void CDlgPlay::WaitForFront() {
+  const unsigned generation = generation_;
+  media_.WhenHeard(items_.front().placed.end, [this, generation] { Heard(generation); });
+}
+
+void CDlgPlay::Heard(unsigned generation) {
+  if (generation != generation_) return;
+  const long long heard = media_.HeardMs();
+  while (!items_.empty() && items_.front().placed.end <= heard) {
+    if (items_.front().kind == QueueItem::Clip)
+      heardClipTotal_ += int(items_.front().placed.end - items_.front().placed.start);
+    items_.pop_front();
+  }
+  if (!items_.empty()) {
+    WaitForFront();
     return;
   }
-}
-
-void CDlgPlay::StartNext() {
-  starting_ = true;
-  while (Idle() && !queue_.empty()) {
-    const QueueItem item = queue_.front();
-    queue_.pop_front();
-    const unsigned generation = ++generation_;
-    if (item.kind == QueueItem::Wait) {
-      current_ = Current::Wait;
-      clock_.Start(std::max(0, item.value - runningTotal_), [this, generation] {
-        if (generation != generation_ || current_ != Current::Wait) return;
-        ItemDone(false);
-      });
-      break;
-    }
-    const std::string path = ClipPath(library_, item.value);
-    if (!media_.Open(path)) {
-      // A missing clip is skipped; the rest of the announcement still plays.
-      if (onClipFailed) onClipFailed(path);
-      if (generation != generation_) break;  // the report cleared or refilled the queue
-      if (queue_.empty()) {
-        starting_ = false;
-        if (onEmpty) onEmpty(true);
-        return;
-      }
-      continue;
-    }
-    runningTotal_ += media_.LengthMs();
-    current_ = Current::Clip;
-    media_.Play([this, generation, path](bool played) {
-      if (generation != generation_ || current_ != Current::Clip) return;
-      media_.Close();
-      if (!played && onClipFailed) onClipFailed(path);
-      ItemDone(true);
-    });
-    PrepareNextClip();
-  }
-  starting_ = false;
-}
-
-void CDlgPlay::ItemDone(bool wasClip) {
-  current_ = Current::None;
-  if (!queue_.empty()) {
-    StartNext();
-    return;
-  }
-  if (onEmpty) onEmpty(wasClip);
+  if (onEmpty) onEmpty(lastWasClip_);
 }
 
 }  // namespace nilgo

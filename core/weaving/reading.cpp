@@ -1,6 +1,5 @@
 #include "core/weaving/reading.h"
 
-#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -9,8 +8,10 @@
 #include <system_error>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/util/atomic_file.h"
+#include "core/weaving/clip_library.h"
 #include "core/weaving/weaving_walk.h"
 
 namespace nilgo {
@@ -35,46 +36,6 @@ struct SndCloser {
   void operator()(SNDFILE* f) const { sf_close(f); }
 };
 using SndFile = std::unique_ptr<SNDFILE, SndCloser>;
-
-struct Clip {
-  bool ok = false;
-  int lengthMs = 0;
-  std::vector<float> samples;  // mono, at the output rate
-};
-
-// Reads a clip as mono at `rate` (0: keep its own rate and report it through rate).
-Clip LoadClip(const std::string& path, int& rate) {
-  Clip clip;
-  SF_INFO info{};
-  SndFile file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file || info.samplerate <= 0 || info.channels <= 0) return clip;
-  std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
-  const sf_count_t got = sf_readf_float(file.get(), frames.data(), info.frames);
-  std::vector<float> mono(size_t(std::max<sf_count_t>(got, 0)));
-  for (size_t i = 0; i < mono.size(); ++i) {
-    float sum = 0;
-    for (int c = 0; c < info.channels; ++c) sum += frames[i * size_t(info.channels) + size_t(c)];
-    mono[i] = sum / float(info.channels);
-  }
-  clip.lengthMs = int(info.frames * 1000 / info.samplerate);
-  if (rate == 0) rate = info.samplerate;
-  if (info.samplerate != rate && !mono.empty()) {
-    const double ratio = double(rate) / info.samplerate;
-    std::vector<float> out(size_t(double(mono.size()) * ratio) + 16);
-    SRC_DATA data{};
-    data.data_in = mono.data();
-    data.input_frames = long(mono.size());
-    data.data_out = out.data();
-    data.output_frames = long(out.size());
-    data.src_ratio = ratio;
-    if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) != 0) return clip;
-    out.resize(size_t(data.output_frames_gen));
-    mono = std::move(out);
-  }
-  clip.samples = std::move(mono);
-  clip.ok = true;
-  return clip;
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   if (text.size() < tail.size()) return false;
@@ -106,13 +67,17 @@ bool WriteReading(const std::vector<std::vector<QueueItem>>& reading, const std:
   }
   // The output rate is the first readable clip's; the clips are loaded once each.
   int rate = 0;
-  std::map<int, Clip> clips;
+  std::map<int, std::optional<DecodedClip>> clips;
   for (const auto& announcement : reading)
     for (const QueueItem& item : announcement) {
       if (item.kind != QueueItem::Clip || clips.count(item.value)) continue;
-      Clip clip = LoadClip(ClipPath(clipFolder, item.value), rate);
-      if (!clip.ok) missing.push_back(ClipPath(clipFolder, item.value));
-      clips.emplace(item.value, std::move(clip));
+      DecodedClip clip;
+      if (DecodeClip(ClipPath(clipFolder, item.value), rate, clip)) {
+        clips.emplace(item.value, std::move(clip));
+      } else {
+        missing.push_back(ClipPath(clipFolder, item.value));
+        clips.emplace(item.value, std::nullopt);
+      }
     }
   if (rate == 0) {
     std::error_code ec;
@@ -154,11 +119,11 @@ bool WriteReading(const std::vector<std::vector<QueueItem>>& reading, const std:
         ok = ok && writeSilence(std::max(0, item.value - total));
         continue;
       }
-      const Clip& clip = clips[item.value];
-      if (!clip.ok) continue;
-      total += clip.lengthMs;
-      const sf_count_t n = sf_count_t(clip.samples.size());
-      ok = ok && sf_writef_float(out.get(), clip.samples.data(), n) == n;
+      const std::optional<DecodedClip>& clip = clips[item.value];
+      if (!clip) continue;
+      total += clip->lengthMs;
+      const sf_count_t n = sf_count_t(clip->samples.size());
+      ok = ok && sf_writef_float(out.get(), clip->samples.data(), n) == n;
     }
   }
   if (!ok) {

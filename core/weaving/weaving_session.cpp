@@ -20,12 +20,61 @@ WeavingRecord ReadWeavingRecord(const std::string& companionPath) {
           ini.GetInt(kRecordSection, u"A1", 0), ini.GetInt(kRecordSection, u"A2", 0)};
 }
 
-void WriteWeavingRecord(const std::string& companionPath, const WeavingRecord& record) {
-  CPrivateProfile ini(companionPath);
+bool WriteWeavingRecord(const std::string& companionPath, const WeavingRecord& record,
+                        std::string& error) {
+  ProfileText ini;
+  if (!ini.Load(companionPath, error)) return false;
   ini.WriteInt(kRecordSection, u"RAJ", record.row);
   ini.WriteInt(kRecordSection, u"COLOR", record.color);
   ini.WriteInt(kRecordSection, u"A1", record.runStart);
   ini.WriteInt(kRecordSection, u"A2", record.runEnd);
+  return ini.Save(companionPath, error);
+}
+
+WeavingRecordWriter::~WeavingRecordWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void WeavingRecordWriter::Post(const std::string& path, const WeavingRecord& record) {
+  {
+    std::lock_guard lock(mutex_);
+    next_.emplace(path, record);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void WeavingRecordWriter::Flush() {
+  std::unique_lock lock(mutex_);
+  written_.wait(lock, [this] { return !next_ && !writing_; });
+}
+
+std::string WeavingRecordWriter::LastError() const {
+  std::lock_guard lock(mutex_);
+  return lastError_;
+}
+
+void WeavingRecordWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return next_ || stopping_; });
+    if (!next_) return;  // stopping with nothing left to write
+    const auto [path, record] = *next_;
+    next_.reset();
+    writing_ = true;
+    lock.unlock();
+    std::string error;
+    WriteWeavingRecord(path, record, error);
+    lock.lock();
+    writing_ = false;
+    lastError_ = error;
+    written_.notify_all();
+  }
 }
 
 std::string WeavingRecordPath(const CDemoDoc& doc, const std::string& dataFolder) {
@@ -36,9 +85,9 @@ std::string WeavingRecordPath(const CDemoDoc& doc, const std::string& dataFolder
   return path + doc.title + ".ini";
 }
 
-WeavingSession::WeavingSession(const CDemoDoc& doc, MediaBackend& media, Clock& clock,
+WeavingSession::WeavingSession(const CDemoDoc& doc, MediaBackend& media,
                                WeavingRegistry& registry, Prompt& prompt)
-    : doc_(doc), registry_(registry), prompt_(prompt), walk_(doc), player_(media, clock) {
+    : doc_(doc), registry_(registry), prompt_(prompt), walk_(doc), player_(media) {
   player_.onEmpty = [this](bool lastWasClip) { OnQueueEmpty(lastWasClip); };
   player_.onClipFailed = [this](const std::string& path) {
     // Said once per box: a whole missing library must not bury the weaver in messages.
@@ -126,10 +175,10 @@ void WeavingSession::OnQueueEmpty(bool lastWasClip) {
   }
 }
 
-void WeavingSession::WriteRecord() const {
+void WeavingSession::WriteRecord() {
   if (recordPath_.empty()) return;
   const WalkPosition& p = walk_.Position();
-  WriteWeavingRecord(recordPath_, {p.row, p.color, p.runStart, p.runEnd});
+  recordWriter_.Post(recordPath_, {p.row, p.color, p.runStart, p.runEnd});
 }
 
 int RowsDone(const WeavingWalk& walk, bool finished) {

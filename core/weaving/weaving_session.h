@@ -3,9 +3,13 @@
 // (by hand or automatically each time the queue runs empty), the step back, what is spoken,
 // the cue after a wait when stepping by hand, the end of the design, the one-design-at-a-time
 // rule and the position record "WEAVING" in the design's companion file.
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/util/prompt.h"
 #include "core/weaving/clip_player.h"
@@ -37,15 +41,44 @@ struct WeavingRecord {
 };
 // Missing file or keys read as 0.
 WeavingRecord ReadWeavingRecord(const std::string& companionPath);
-void WriteWeavingRecord(const std::string& companionPath, const WeavingRecord& record);
+// The four keys in one replacement of the file, so a reader never finds a new row beside an
+// old run. False with error when the file could not be read or written (it is then unchanged).
+bool WriteWeavingRecord(const std::string& companionPath, const WeavingRecord& record,
+                        std::string& error);
+
+// Writes position records on a thread of its own, so a step never waits for the disk. Only the
+// newest record still to be written counts: a record overtaken by a later step is never
+// written, and each write replaces the whole section at once.
+class WeavingRecordWriter {
+ public:
+  WeavingRecordWriter() = default;
+  // Writes what is still pending before it goes.
+  ~WeavingRecordWriter();
+  WeavingRecordWriter(const WeavingRecordWriter&) = delete;
+  WeavingRecordWriter& operator=(const WeavingRecordWriter&) = delete;
+  void Post(const std::string& path, const WeavingRecord& record);
+  // Returns once every record posted so far is on the disk (or failed).
+  void Flush();
+  // The reason the last write failed; empty after a write that succeeded.
+  std::string LastError() const;
+
+ private:
+  void Run();
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, written_;
+  std::optional<std::pair<std::string, WeavingRecord>> next_;
+  bool writing_ = false, stopping_ = false;
+  std::string lastError_;
+  std::thread thread_;
+};
 // The file that holds the design's record: its companion file; a design that has no file yet
 // keeps it in dataFolder under the design's title.
 std::string WeavingRecordPath(const CDemoDoc& doc, const std::string& dataFolder);
 
 class WeavingSession {
  public:
-  WeavingSession(const CDemoDoc& doc, MediaBackend& media, Clock& clock,
-                 WeavingRegistry& registry, Prompt& prompt);
+  WeavingSession(const CDemoDoc& doc, MediaBackend& media, WeavingRegistry& registry,
+                 Prompt& prompt);
   ~WeavingSession();
   WeavingSession(const WeavingSession&) = delete;
   WeavingSession& operator=(const WeavingSession&) = delete;
@@ -54,6 +87,8 @@ class WeavingSession {
   // Where the position record is written; nothing is written while empty.
   void SetRecordPath(std::string path) { recordPath_ = std::move(path); }
   const std::string& RecordPath() const { return recordPath_; }
+  // Waits until the records of the steps so far are written.
+  void FlushRecord() { recordWriter_.Flush(); }
   // The timings are read each time they are needed, so a typed change counts at once.
   void SetTimingSource(std::function<WeavingTimings()> source) { timings_ = std::move(source); }
   WeavingTimings Timings() const { return timings_ ? timings_() : WeavingTimings{}; }
@@ -86,7 +121,7 @@ class WeavingSession {
  private:
   void Speak();
   void OnQueueEmpty(bool lastWasClip);
-  void WriteRecord() const;
+  void WriteRecord();
   void Changed() const {
     if (onChanged) onChanged();
   }
@@ -98,6 +133,7 @@ class WeavingSession {
   CDlgPlay player_;
   std::function<WeavingTimings()> timings_;
   std::string recordPath_;
+  WeavingRecordWriter recordWriter_;
   bool weaving_ = false;
   bool automatic_ = false;
   bool finished_ = false;

@@ -1,4 +1,4 @@
-// The audio weaving box driven without a screen over the fake clock and media backend: its
+// The audio weaving box driven without a screen over the fake sound stream: its
 // fields and enabling rules, the space bar and "شروع", the record, one design at a time, and
 // the command of the main window with its colour-numbering check.
 #include <QApplication>
@@ -61,7 +61,7 @@ struct BoxRig {
   FakeMedia media{clock};
   RecordingPrompt prompt;
   WeavingRegistry registry;
-  CDlgWeaving box{*doc, registry, prompt, &media, &clock};
+  CDlgWeaving box{*doc, registry, prompt, &media};
   BoxRig() {
     box.SetLibrary(QStringLiteral("/clips"));
     for (int clip : LibraryClipNumbers()) media.lengths[ClipPath("/clips", clip)] = 400;
@@ -132,10 +132,12 @@ class WeavingTest : public QObject {
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Space);
     QCOMPARE(box.KnotField()->text(), QStringLiteral("4..6"));
+    box.Session().FlushRecord();
     QCOMPARE(ReadWeavingRecord(box.Session().RecordPath()), (WeavingRecord{2, 2, 4, 6}));
     QTest::keyClick(&box, Qt::Key_Space);
     QCOMPARE(box.ColorField()->text(), QStringLiteral("5"));
     QCOMPARE(box.KnotField()->text(), QStringLiteral("0"));
+    box.Session().FlushRecord();
     QCOMPARE(ReadWeavingRecord(box.Session().RecordPath()), (WeavingRecord{2, 5, 0, 0}));
     const size_t before = rig.media.played.size();
     rig.media.RunAll();
@@ -165,7 +167,8 @@ class WeavingTest : public QObject {
 
   void resumesFromTheRecord() {
     BoxRig rig;
-    WriteWeavingRecord(rig.box.Session().RecordPath(), {2, 2, 4, 6});
+    std::string error;
+    QVERIFY(WriteWeavingRecord(rig.box.Session().RecordPath(), {2, 2, 4, 6}, error));
     rig.box.ResumeFromRecord();
     QCOMPARE(rig.box.RowField()->text(), QStringLiteral("2"));
     QCOMPARE(rig.box.ColorField()->text(), QStringLiteral("2"));
@@ -199,7 +202,7 @@ class WeavingTest : public QObject {
   void oneDesignIsWovenAtATime() {
     BoxRig rig;
     auto other = Design();
-    CDlgWeaving second(*other, rig.registry, rig.prompt, &rig.media, &rig.clock);
+    CDlgWeaving second(*other, rig.registry, rig.prompt, &rig.media);
     rig.box.WeavingSwitch()->click();
     second.WeavingSwitch()->click();
     QVERIFY(!second.WeavingSwitch()->isChecked());

@@ -1,7 +1,9 @@
 #pragma once
-// Fakes of the clip player's seams: a clock whose time moves only when the test says, and a
-// media backend whose clips have set lengths and finish when the test says (or when the clock
-// has run through them).
+// A fake of the clip player's seam: a stream of sound whose time moves only when the test says.
+// Clips have set lengths; what is appended starts where the stream ends, or where the listener
+// is when the stream has run dry; a clip counts as played once the listener reaches its start.
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,33 +13,9 @@
 
 namespace nilgo::testing {
 
-class FakeClock : public Clock {
- public:
+// The time of the fake stream, in milliseconds.
+struct FakeClock {
   long long now = 0;
-  std::vector<int> started;  // the milliseconds of every timer started, in order
-
-  void Start(int ms, std::function<void()> fire) override {
-    started.push_back(ms);
-    due_ = now + ms;
-    fire_ = std::move(fire);
-    armed_ = true;
-  }
-  void Stop() override { armed_ = false; }
-  bool Armed() const { return armed_; }
-  long long Due() const { return due_; }
-  // Moves time to the timer's end and fires it.
-  void FireTimer() {
-    if (!armed_) return;
-    now = std::max(now, due_);
-    armed_ = false;
-    auto fire = std::move(fire_);
-    fire();
-  }
-
- private:
-  bool armed_ = false;
-  long long due_ = 0;
-  std::function<void()> fire_;
 };
 
 class FakeMedia : public MediaBackend {
@@ -46,58 +24,79 @@ class FakeMedia : public MediaBackend {
 
   struct Played {
     std::string path;
-    long long at;  // the clock's time at the start
+    long long at;  // the clock's time when the listener reached its start
     bool operator==(const Played&) const = default;
   };
   // Lengths of the clip files that exist, by path; every other file is missing.
   std::map<std::string, int> lengths;
-  // A clip that opens but then fails while playing.
-  std::string breaksWhilePlaying;
   std::vector<Played> played;
-  int closes = 0;
+  std::vector<int> silences;  // every silence appended, in milliseconds
+  std::vector<std::string> libraries;  // every folder the player was pointed at
+  int clears = 0;
 
-  bool Open(const std::string& path) override {
+  void UseLibrary(const std::string& folder) override { libraries.push_back(folder); }
+  Placed AppendClip(const std::string& path) override {
     auto it = lengths.find(path);
-    if (it == lengths.end()) return false;
-    open_ = path;
-    length_ = it->second;
+    if (it == lengths.end()) return {};
+    const Placed placed = Place(it->second);
+    waiting_.push_back({path, placed.start});
+    Reach();
+    return placed;
+  }
+  Placed AppendSilence(int ms) override {
+    silences.push_back(ms);
+    return Place(ms);
+  }
+  void Clear() override {
+    ++clears;
+    epochStart_ = clock_.now;
+    end_ = 0;
+    waiting_.clear();
+    heard_ = nullptr;
+  }
+  long long HeardMs() const override { return clock_.now - epochStart_; }
+  void WhenHeard(long long ms, std::function<void()> heard) override {
+    due_ = ms;
+    heard_ = std::move(heard);
+  }
+
+  // Something appended is still to be heard.
+  bool Playing() const { return HeardMs() < end_; }
+  bool Waiting() const { return bool(heard_); }
+  // Moves time on to what the player waits for and tells it.
+  bool Advance() {
+    if (!heard_) return false;
+    clock_.now = std::max(clock_.now, epochStart_ + due_);
+    Reach();
+    auto heard = std::move(heard_);
+    heard_ = nullptr;
+    heard();
     return true;
   }
-  int LengthMs() const override { return length_; }
-  void Play(std::function<void(bool)> finished) override {
-    played.push_back({open_, clock_.now});
-    finished_ = std::move(finished);
-    playing_ = true;
-  }
-  void Close() override {
-    ++closes;
-    playing_ = false;
-  }
-  bool Playing() const { return playing_; }
-  // The playing clip plays to its end: the clock moves on by its length and the completion
-  // arrives. Also delivers a completion after Close, as a media service may, to check that
-  // the player ignores it.
-  void FinishClip() {
-    auto finished = finished_;
-    const bool ok = open_ != breaksWhilePlaying;
-    if (playing_) clock_.now += length_;
-    if (finished) finished(ok);
-  }
-  // Runs the queue to its end: clips finish and timers fire in turn (at most `limit` events).
+  // Runs the stream to its end: every wait of the player is met in turn (at most `limit`).
   void RunAll(int limit = 1000) {
-    while (limit-- > 0) {
-      if (playing_) FinishClip();
-      else if (clock_.Armed()) clock_.FireTimer();
-      else break;
+    while (limit-- > 0 && Advance()) {
     }
   }
 
  private:
+  Placed Place(int ms) {
+    const long long start = std::max(end_, HeardMs());
+    end_ = start + std::max(0, ms);
+    return {start, end_};
+  }
+  // Clips whose start the listener has reached are played.
+  void Reach() {
+    while (!waiting_.empty() && waiting_.front().at <= HeardMs()) {
+      played.push_back({waiting_.front().path, epochStart_ + waiting_.front().at});
+      waiting_.pop_front();
+    }
+  }
+
   FakeClock& clock_;
-  std::string open_;
-  int length_ = 0;
-  bool playing_ = false;
-  std::function<void(bool)> finished_;
+  long long epochStart_ = 0, end_ = 0, due_ = 0;
+  std::deque<Played> waiting_;  // `at` in stream time
+  std::function<void()> heard_;
 };
 
 }  // namespace nilgo::testing

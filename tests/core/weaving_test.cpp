@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/settings/private_profile.h"
 #include "core/weaving/reading.h"
 #include "core/weaving/weaving_session.h"
 #include "fake_media.h"
@@ -156,11 +157,12 @@ TEST(WeavingWalk, BackFindsThePreviousRunOnly) {
   EXPECT_EQ(walk.Position().announcement, Announcement::Run);
 }
 
-// A player over the fakes, with the clips 1..119 and the words of a library of fixed lengths.
+// A player over the fake stream, with the clips 1..119 and the words of a library of fixed
+// lengths.
 struct PlayerRig {
   FakeClock clock;
   FakeMedia media{clock};
-  CDlgPlay player{media, clock};
+  CDlgPlay player{media};
   std::vector<bool> empties;
   std::vector<std::string> failed;
   PlayerRig() {
@@ -178,69 +180,98 @@ struct PlayerRig {
 
 TEST(ClipPlayer, WaitCountsFromTheAnnouncementsStart) {
   PlayerRig rig;
+  EXPECT_EQ(rig.media.libraries, std::vector<std::string>{"/clips"});
   rig.clock.now = 10000;
   // Run 12..15 with find 1000 and tie 2000: 12, 213, 15 and a wait of 9000 from the start.
   rig.player.Queue(AnnouncementItems(Pos(Announcement::Run, 1, 1, 12, 15), {1000, 2000, 5000}));
+  EXPECT_EQ(rig.player.Pending(), 4u);
   rig.media.RunAll();
+  // Each clip starts where the one before it ends.
   const std::vector<FakeMedia::Played> played = {
       {"/clips/0012.wav", 10000}, {"/clips/0213.wav", 10312}, {"/clips/0015.wav", 10825}};
   EXPECT_EQ(rig.media.played, played);
   EXPECT_EQ(rig.player.RunningTotal(), 312 + 513 + 315);
-  ASSERT_EQ(rig.clock.started.size(), 1u);
-  EXPECT_EQ(rig.clock.started[0], 9000 - (312 + 513 + 315));
+  EXPECT_EQ(rig.media.silences, std::vector<int>{9000 - (312 + 513 + 315)});
   EXPECT_EQ(rig.clock.now, 19000);  // the queue ran empty 9000 ms after the announcement began
   EXPECT_EQ(rig.empties, std::vector<bool>{false});
-  EXPECT_EQ(rig.media.closes, 3);
+  EXPECT_TRUE(rig.player.Idle());
 }
 
-TEST(ClipPlayer, AWaitShorterThanTheSpeechEndsAtOnce) {
+TEST(ClipPlayer, RunningTotalFollowsWhatIsHeard) {
+  PlayerRig rig;
+  rig.player.Queue({ClipItem(228), ClipItem(12), WaitItem(5000)});
+  // Both clips are in the stream at once, but only the first is heard to start.
+  EXPECT_EQ(rig.player.RunningTotal(), 528);
+  rig.media.Advance();  // 228 heard to its end: 12 starts
+  EXPECT_EQ(rig.player.RunningTotal(), 528 + 312);
+  EXPECT_EQ(rig.player.Pending(), 2u);
+}
+
+TEST(ClipPlayer, AWaitShorterThanTheSpeechAddsNoSilence) {
   PlayerRig rig;
   rig.player.Queue({ClipItem(99), WaitItem(100)});
   rig.media.RunAll();
-  EXPECT_EQ(rig.clock.started, std::vector<int>{0});
+  EXPECT_EQ(rig.media.silences, std::vector<int>{0});
+  EXPECT_EQ(rig.clock.now, 399);
   EXPECT_EQ(rig.empties, std::vector<bool>{false});
 }
 
-TEST(ClipPlayer, ClearingStopsThePlayingClipAndIgnoresItsCompletion) {
+TEST(ClipPlayer, ClearingSilencesTheStreamAndIgnoresWhatWasQueued) {
   PlayerRig rig;
   rig.player.Queue({ClipItem(228), ClipItem(12), WaitItem(5000)});
   ASSERT_TRUE(rig.media.Playing());
+  rig.clock.now = 100;
   rig.player.Clear();
   EXPECT_FALSE(rig.media.Playing());
-  EXPECT_EQ(rig.media.closes, 1);
+  EXPECT_FALSE(rig.media.Waiting());
+  EXPECT_EQ(rig.media.clears, 1);
   EXPECT_EQ(rig.player.RunningTotal(), 0);
   EXPECT_TRUE(rig.player.Idle());
-  // The media service's notification after the close changes nothing.
-  rig.media.FinishClip();
-  EXPECT_EQ(rig.media.played.size(), 1u);
   EXPECT_TRUE(rig.empties.empty());
-  // A new announcement starts afresh.
+  // A new announcement starts afresh, at once, and its wait counts only its own clips.
   rig.player.Queue({ClipItem(7), WaitItem(3000)});
   rig.media.RunAll();
   EXPECT_EQ(rig.PlayedPaths(), (std::vector<std::string>{"/clips/0228.wav", "/clips/0007.wav"}));
-  EXPECT_EQ(rig.clock.started, std::vector<int>{3000 - 307});
+  EXPECT_EQ(rig.media.played[1].at, 100);
+  EXPECT_EQ(rig.media.silences, (std::vector<int>{5000 - 528 - 312, 3000 - 307}));
+  EXPECT_EQ(rig.clock.now, 3100);
   EXPECT_EQ(rig.empties, std::vector<bool>{false});
 }
 
-TEST(ClipPlayer, ClearingDuringAWaitStopsTheTimer) {
+TEST(ClipPlayer, ItemsQueuedAfterTheStreamRanDryStartWhereTheListenerIs) {
   PlayerRig rig;
-  rig.player.Queue({ClipItem(1), WaitItem(5000)});
-  rig.media.FinishClip();
-  ASSERT_TRUE(rig.clock.Armed());
-  rig.player.Clear();
-  EXPECT_FALSE(rig.clock.Armed());
-  EXPECT_TRUE(rig.empties.empty());
+  rig.player.Queue({ClipItem(1), WaitItem(1000)});
+  rig.media.RunAll();
+  rig.clock.now += 250;  // the weaver takes a moment before the cue is queued
+  rig.player.Queue(ClipItem(kClipCue));
+  rig.media.RunAll();
+  ASSERT_EQ(rig.media.played.size(), 2u);
+  EXPECT_EQ(rig.media.played[1].at, 1250);
+  EXPECT_EQ(rig.empties, (std::vector<bool>{false, true}));
 }
 
-TEST(ClipPlayer, MissingAndBrokenClipsAreSkipped) {
+TEST(ClipPlayer, AnnouncementsQueuedBackToBackEachWaitFromTheirOwnStart) {
+  PlayerRig rig;
+  rig.player.QueueNext({ClipItem(12), WaitItem(1000)});
+  rig.player.QueueNext({ClipItem(7), WaitItem(500)});
+  rig.media.RunAll();
+  EXPECT_EQ(rig.media.silences, (std::vector<int>{1000 - 312, 500 - 307}));
+  ASSERT_EQ(rig.media.played.size(), 2u);
+  EXPECT_EQ(rig.media.played[1].at, 1000);
+  EXPECT_EQ(rig.clock.now, 1500);
+  EXPECT_EQ(rig.empties, std::vector<bool>{false});
+}
+
+TEST(ClipPlayer, MissingClipsAreSkipped) {
   PlayerRig rig;
   rig.media.lengths.erase("/clips/0213.wav");
-  rig.media.breaksWhilePlaying = "/clips/0015.wav";
   rig.player.Queue({ClipItem(12), ClipItem(213), ClipItem(15), ClipItem(228), WaitItem(4000)});
   rig.media.RunAll();
   EXPECT_EQ(rig.PlayedPaths(), (std::vector<std::string>{"/clips/0012.wav", "/clips/0015.wav",
                                                          "/clips/0228.wav"}));
-  EXPECT_EQ(rig.failed, (std::vector<std::string>{"/clips/0213.wav", "/clips/0015.wav"}));
+  EXPECT_EQ(rig.failed, (std::vector<std::string>{"/clips/0213.wav"}));
+  // The missing clip counts as length 0: the wait is what the three others leave.
+  EXPECT_EQ(rig.media.silences, std::vector<int>{4000 - 312 - 315 - 528});
   EXPECT_EQ(rig.empties, std::vector<bool>{false});
   // A queue of nothing but missing clips still runs empty.
   rig.media.lengths.clear();
@@ -257,7 +288,7 @@ struct SessionRig {
   FakeMedia media{clock};
   FakePrompt prompt;
   WeavingRegistry registry;
-  WeavingSession session{*doc, media, clock, registry, prompt};
+  WeavingSession session{*doc, media, registry, prompt};
   int changes = 0;
   SessionRig() {
     session.SetLibrary("/clips");
@@ -265,6 +296,11 @@ struct SessionRig {
     session.SetRecordPath(dir.File("rug.bmp.ini"));
     session.SetTimingSource([] { return WeavingTimings{1000, 2000, 5000}; });
     session.onChanged = [this] { ++changes; };
+  }
+  // The record on the disk once the steps so far are written.
+  WeavingRecord Record() {
+    session.FlushRecord();
+    return ReadWeavingRecord(session.RecordPath());
   }
   std::vector<int> PlayedClips(size_t from = 0) const {
     std::vector<int> clips;
@@ -279,7 +315,7 @@ TEST(WeavingSession, StartSpeaksOnlyTheStartCue) {
   ASSERT_TRUE(rig.session.StartWeaving(0, 0, 0));
   rig.media.RunAll();
   EXPECT_EQ(rig.PlayedClips(), std::vector<int>{kClipStart});
-  EXPECT_FALSE(rig.clock.Armed());
+  EXPECT_FALSE(rig.media.Waiting());
   // The first step speaks the run after the one shown.
   rig.session.Step();
   rig.media.RunAll();
@@ -298,7 +334,7 @@ TEST(WeavingSession, ManualStepsCueAfterWaitsOnly) {
   rig.session.Step();  // colour 2: a wait, then the cue
   rig.media.RunAll();
   EXPECT_EQ(rig.PlayedClips(next), (std::vector<int>{kClipColor, 2, kClipCue}));
-  EXPECT_EQ(rig.clock.started.back(), 5000 - 800);
+  EXPECT_EQ(rig.media.silences.back(), 5000 - 800);
 }
 
 TEST(WeavingSession, AutomaticSteppingRunsToTheEndAndStops) {
@@ -317,7 +353,7 @@ TEST(WeavingSession, AutomaticSteppingRunsToTheEndAndStops) {
   EXPECT_TRUE(rig.session.IsWeaving());
   EXPECT_EQ(rig.session.Position().runStart, 7);
   EXPECT_EQ(RowsDone(rig.session.Walk(), true), 2);
-  EXPECT_EQ(ReadWeavingRecord(rig.session.RecordPath()), (WeavingRecord{2, 5, 7, 7}));
+  EXPECT_EQ(rig.Record(), (WeavingRecord{2, 5, 7, 7}));
 }
 
 TEST(WeavingSession, StoppingAutomaticLetsThePlayingClipFinish) {
@@ -339,13 +375,34 @@ TEST(WeavingSession, RecordFollowsEveryForwardStepAndNotBack) {
   rig.session.StartWeaving(2, 2, 0);
   EXPECT_FALSE(std::filesystem::exists(rig.session.RecordPath()));  // starting writes nothing
   rig.session.Step();
-  EXPECT_EQ(ReadWeavingRecord(rig.session.RecordPath()), (WeavingRecord{2, 2, 4, 6}));
+  EXPECT_EQ(rig.Record(), (WeavingRecord{2, 2, 4, 6}));
   rig.session.Back();
   EXPECT_EQ(rig.session.Position().runStart, 1);
-  EXPECT_EQ(ReadWeavingRecord(rig.session.RecordPath()), (WeavingRecord{2, 2, 4, 6}));
+  EXPECT_EQ(rig.Record(), (WeavingRecord{2, 2, 4, 6}));
   rig.session.Step();
   rig.session.Step();
-  EXPECT_EQ(ReadWeavingRecord(rig.session.RecordPath()), (WeavingRecord{2, 5, 0, 0}));
+  EXPECT_EQ(rig.Record(), (WeavingRecord{2, 5, 0, 0}));
+}
+
+TEST(WeavingSession, RecordReplacesItsSectionInOneWriteAndKeepsTheRest) {
+  SessionRig rig;
+  ProfileText companion;
+  companion.WriteString(u"Carpet Setting", u"CarpetName", u"گل");
+  companion.WriteInt(u"WEAVING", u"RAJ", 9);
+  std::string error;
+  ASSERT_TRUE(companion.Save(rig.session.RecordPath(), error)) << error;
+  rig.session.StartWeaving(2, 2, 0);
+  for (int i = 0; i < 3; ++i) rig.session.Step();  // run 4..6, colour 5, run 3
+  EXPECT_EQ(rig.Record(), (WeavingRecord{2, 5, 3, 3}));
+  const CPrivateProfile ini(rig.session.RecordPath());
+  EXPECT_EQ(ini.GetString(u"Carpet Setting", u"CarpetName", u""), u"گل");
+  // Nothing is left beside the companion by the writes.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.Path()),
+                          std::filesystem::directory_iterator()), 1);
+  // A record that cannot be written leaves the file as it was and says why.
+  std::filesystem::create_directory(rig.dir.File("folder.ini"));
+  EXPECT_FALSE(WriteWeavingRecord(rig.dir.File("folder.ini"), {1, 1, 1, 1}, error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(WeavingSession, BackAtTheColoursFirstRunDoesNothing) {
@@ -370,8 +427,8 @@ TEST(WeavingSession, ResumesFromTheRecord) {
   FakeClock clock;
   FakeMedia media(clock);
   WeavingRegistry registry;
-  WeavingSession tomorrow(*rig.doc, media, clock, registry, rig.prompt);
-  const WeavingRecord record = ReadWeavingRecord(rig.session.RecordPath());
+  WeavingSession tomorrow(*rig.doc, media, registry, rig.prompt);
+  const WeavingRecord record = rig.Record();
   EXPECT_EQ(record, (WeavingRecord{2, 2, 1, 2}));
   tomorrow.StartWeaving(record.row, record.color, record.runStart);
   EXPECT_EQ(std::tie(tomorrow.Position().row, tomorrow.Position().color,
@@ -384,7 +441,7 @@ TEST(WeavingSession, ResumesFromTheRecord) {
 TEST(WeavingSession, OneDesignIsWovenAtATime) {
   SessionRig rig;
   auto other = TwoRowDesign();
-  WeavingSession second(*other, rig.media, rig.clock, rig.registry, rig.prompt);
+  WeavingSession second(*other, rig.media, rig.registry, rig.prompt);
   ASSERT_TRUE(rig.session.StartWeaving(0, 0, 0));
   EXPECT_FALSE(second.StartWeaving(0, 0, 0));
   EXPECT_FALSE(second.IsWeaving());
