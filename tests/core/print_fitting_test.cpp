@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/carpet_words.h"
 #include "core/model/demo_doc.h"
 #include "core/print/checkered_map_layout.h"
 #include "core/print/coded_map_layout.h"
@@ -233,8 +234,8 @@ TEST(HeadingRuleTest, AWrappedHeadingMovesWhenItsFirstColourLineWouldNot) {
       if (t.kind != DrawCall::kText) continue;
       if (t.text == MarkedNumber(2) && headingPage == 0) headingPage = t.page;
       if (headingPage && t.text == kRowHeightLabel && !heightWordPage) heightWordPage = t.page;
-      if (headingPage && t.text == kColorLabel && !colorPage) colorPage = t.page;
-      if (t.text == kColorLabel) ++colorLines;
+      if (headingPage && t.text == kColorWord && !colorPage) colorPage = t.page;
+      if (t.text == kColorWord) ++colorLines;
     }
     EXPECT_EQ(headingPage, c.headingPage) << "lowest line " << c.lowestLine;
     EXPECT_EQ(heightWordPage, headingPage) << "lowest line " << c.lowestLine;
