@@ -1,4 +1,5 @@
 // nilgo-cli: the carpet core without a screen, for workshops and scripts.
+#include <QCoreApplication>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -109,7 +110,11 @@ int main(int argc, char** argv) {
   // Ctrl-C or a hang-up in the middle of a save leaves no temporary file behind.
   nilgo::RemoveStagedFilesOnSignals();
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    // The application object a command made for fonts or sound ends here, while everything
+    // Qt's shutdown reads still exists.
+    delete QCoreApplication::instance();
+    return status;
   } catch (const std::bad_alloc&) {
     std::cerr << "nilgo-cli: not enough memory for this work; nothing was written\n";
   } catch (const std::exception& e) {

@@ -113,7 +113,9 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "nilgo-cli";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  // Ended by main() before the program's static objects go, whose thread storage Qt's
+  // shutdown still reads.
+  new QGuiApplication(argc, argv);
 }
 
 }  // namespace
