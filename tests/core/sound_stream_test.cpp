@@ -2,7 +2,6 @@
 // silence past the end, clearing, a device starting afresh, the clock's pace without a device,
 // and the clip library decoded once at one rate.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,9 +10,12 @@
 #include "core/weaving/sound_stream.h"
 #include "core/weaving/spoken_clips.h"
 #include "temp_dir.h"
+#include "test_clips.h"
 
 namespace nilgo {
 namespace {
+
+using testing::WriteTone;
 
 std::shared_ptr<const std::vector<float>> Block(size_t frames, float value) {
   return std::make_shared<const std::vector<float>>(frames, value);
@@ -146,18 +148,6 @@ TEST(SoundStream, ClearingDuringSilenceLetsTheDeviceReadOn) {
   EXPECT_EQ(ReadAll(stream, 5, 5), std::vector<float>(5, 0.25f));
   stream.ReportPlayed(start, 65);
   EXPECT_EQ(stream.HeardFrames(), 25);
-}
-
-void WriteTone(const std::string& path, int rate, int frames) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  std::vector<short> samples(size_t(frames), 8000);
-  sf_writef_short(f, samples.data(), frames);
-  sf_close(f);
 }
 
 TEST(ClipLibrary, DecodesEveryClipOnceAtOneRate) {

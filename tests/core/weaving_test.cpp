@@ -12,6 +12,7 @@
 #include "fake_media.h"
 #include "fake_prompt.h"
 #include "temp_dir.h"
+#include "test_clips.h"
 #include "test_images.h"
 
 namespace nilgo {
@@ -21,6 +22,7 @@ using testing::FakeClock;
 using testing::FakeMedia;
 using testing::FakePrompt;
 using testing::TempDir;
+using testing::WriteTone;
 
 TEST(SpokenNumber, ComposesClips) {
   const struct {
@@ -507,18 +509,6 @@ TEST(Reading, RowsAreReadAsTheBoxSpeaksThem) {
   EXPECT_EQ(ReadingOfRows(*doc, 1, 2, t).size(), 6 + expected.size());
   EXPECT_TRUE(ReadingOfRows(*doc, 0, 2, t).empty());
   EXPECT_TRUE(ReadingOfRows(*doc, 2, 3, t).empty());
-}
-
-void WriteTone(const std::string& path, int rate, int frames) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  std::vector<short> samples(size_t(frames), 8000);
-  sf_writef_short(f, samples.data(), frames);
-  sf_close(f);
 }
 
 TEST(Reading, WaitsBecomeSilenceFromTheAnnouncementsStart) {
